@@ -1,0 +1,184 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace platform {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), random_(config_.seed), persistent_(std::make_unique<Scene>(*this)),
+      scene_(std::make_unique<Scene>(*this)), previous_(g_current) {
+    persistent_->setLive(true);
+    scene_->setLive(true);
+    g_current = this;
+}
+
+Engine::~Engine() {
+    unloadScene();
+    for (auto& o : persistent_->objects())
+        if (!o->transform().parent()) o->deactivateTree(true);
+    for (auto& o : persistent_->objects())
+        for (auto& c : o->components()) c->OnDestroy();
+    persistent_.reset();
+    scene_.reset();
+    services_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+    assert(g_current && "no Engine exists: construct one before touching scene objects");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+bool Engine::keyDown(const std::string& key) const {
+    return std::find(input_.keysDown.begin(), input_.keysDown.end(), key) != input_.keysDown.end();
+}
+
+void Engine::setInFixedStep(bool on) {
+    time_.deltaTime = on ? time_.fixedDeltaTime : time_.frameDeltaTime;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& f) {
+    std::vector<GameObject*> snapshot;
+    for (auto& o : persistent_->objects()) snapshot.push_back(o.get());
+    for (auto& o : scene_->objects()) snapshot.push_back(o.get());
+    for (GameObject* o : snapshot) f(*o);
+}
+
+void Engine::runPhase(Phase p, float dt) {
+    for (auto& slot : services_)
+        if (std::find(slot.phases.begin(), slot.phases.end(), p) != slot.phases.end()) slot.service->step(p, dt);
+}
+
+void Engine::runStarts() {
+    // Starts may enable further components; those start in this same pass.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (c->started_ || !c->isActiveAndEnabled()) continue;  // re-queued at its next enable
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void Engine::runUpdates(bool late) {
+    walk_.clear();
+    for (auto& o : persistent_->objects()) walk_.push_back(o.get());
+    for (auto& o : scene_->objects()) walk_.push_back(o.get());
+    // Index loop: a component may move objects between scenes (keepAcrossLoads) mid-pass.
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        GameObject* o = walk_[i];
+        if (!o->activeInHierarchy()) continue;
+        const auto& comps = o->components();
+        for (size_t k = 0; k < comps.size(); ++k) {
+            Component* c = comps[k].get();
+            if (!c->started_ || !c->isActiveAndEnabled()) continue;
+            if (late) c->LateUpdate(); else c->Update();
+        }
+    }
+}
+
+void Engine::frame(const FrameInput& in) {
+    // 1. time
+    time_.frameDeltaTime = in.deltaTime;
+    time_.deltaTime = in.deltaTime;
+    time_.time += in.deltaTime;
+    // 2. input
+    input_ = in;
+    runPhase(Phase::Input, in.deltaTime);
+    // 3. pending Starts
+    runStarts();
+    // 4. physics
+    runPhase(Phase::Physics, in.deltaTime);
+    time_.deltaTime = in.deltaTime;
+    // 5. Update
+    runUpdates(false);
+    // 6-8. sequences, tweens, navigation, animation
+    runPhase(Phase::Sequences, in.deltaTime);
+    runPhase(Phase::Tweens, in.deltaTime);
+    runPhase(Phase::Navigation, in.deltaTime);
+    runPhase(Phase::Animation, in.deltaTime);
+    // 9. late updates
+    runUpdates(true);
+    ++time_.frameCount;
+    // 10. a requested scene load
+    if (pendingLoad_ >= 0) {
+        int index = pendingLoad_;
+        pendingLoad_ = -1;
+        if (!sceneFactory_) {
+            log_.error("scene " + std::to_string(index) + " cannot be loaded: no scene list is installed");
+            return;
+        }
+        std::unique_ptr<Scene> next;
+        try {
+            next = sceneFactory_(*this, index);
+        } catch (const std::exception& e) {
+            log_.error(e.what());
+        }
+        if (next) loadSceneNow(std::move(next));
+    }
+}
+
+void Engine::runFrames(int n, float dt) {
+    FrameInput in;
+    in.deltaTime = dt;
+    for (int i = 0; i < n; ++i) frame(in);
+}
+
+void Engine::quit() {
+    forEachObject([](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components()) c->OnApplicationQuit();
+    });
+}
+
+void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+
+void Engine::unloadScene() {
+    if (!scene_) return;
+    for (auto& slot : services_) slot.service->sceneUnloading(*scene_);
+    for (auto& o : scene_->objects())
+        if (!o->transform().parent()) o->deactivateTree(true);
+    for (auto& o : scene_->objects())
+        for (auto& c : o->components()) c->OnDestroy();
+    std::erase_if(pendingStarts_, [&](Component* c) { return &c->gameObject().scene() == scene_.get(); });
+    scene_.reset();
+}
+
+void Engine::loadSceneNow(std::unique_ptr<Scene> next) {
+    assert(next && &next->engine() == this && "the scene must come from this engine's newScene()");
+    unloadScene();
+    scene_ = std::move(next);
+    for (auto& slot : services_) slot.service->sceneCreated(*scene_);
+    activateScene(*scene_);
+}
+
+void Engine::activateScene(Scene& s) {
+    s.setLive(true);
+    std::vector<GameObject*> roots;
+    for (auto& o : s.objects())
+        if (!o->transform().parent()) roots.push_back(o.get());
+    for (GameObject* r : roots) r->activateTree();
+}
+
+void Engine::keepAcrossLoads(GameObject& root) {
+    assert(!root.transform().parent() && "only a root object can be kept across scene loads");
+    Scene& from = root.scene();
+    if (&from == persistent_.get()) return;
+    std::vector<GameObject*> subtree{&root};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* ch : subtree[i]->transform().children()) subtree.push_back(&ch->gameObject());
+    for (GameObject* o : subtree) {
+        auto owned = from.release(*o);
+        o->moveToScene(*persistent_);
+        persistent_->adopt(std::move(owned));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+// Engine: owns the current scene, the objects kept across loads, the services and the frame loop.
+// One engine is current at a time (Engine::current()); components reach it through their object.
+//
+// One frame, in order: time, input, pending Starts, physics steps, Update, timed sequences,
+// tweens, navigation, animation, LateUpdate, then a requested scene load.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+
+struct Time {
+    float deltaTime = 0;                 // seconds of this frame (the fixed step inside physics callbacks)
+    float frameDeltaTime = 0;            // seconds of this frame, also during physics
+    double time = 0;                     // seconds since the run started
+    float fixedDeltaTime = 0.02f;        // physics step, seconds
+    int64_t frameCount = 0;              // frames completed before this one
+    int targetFrameRate = -1;            // requested frames per second; -1 means the platform's default
+};
+
+// The stick of the on-screen joystick as the frontend sees it this frame.
+struct StickInput {
+    float h = 0, v = 0;        // axes, each in [-1, 1]
+    bool held = false;         // a touch is on the stick
+    uint32_t touchId = 0;      // grows by one each time a new touch begins
+};
+
+// Everything a frontend hands the loop for one frame.
+struct FrameInput {
+    float deltaTime = 1.0f / 60.0f;      // seconds
+    StickInput stick;
+    std::vector<std::string> presses;    // buttons pressed: object id or bound operation name
+    std::vector<std::string> keysDown;   // keys that went down this frame, e.g. "R"
+};
+
+enum class Phase { Input, Physics, Sequences, Tweens, Navigation, Animation };
+
+// A service does the heavy work of one kind (physics, navigation, ...) at its phases of the frame.
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void step(Phase /*phase*/, float /*dt*/) {}
+    // Objects exist but nothing is awake yet (build navigation meshes here).
+    virtual void sceneCreated(Scene& /*scene*/) {}
+    // Called before the scene's objects are destroyed.
+    virtual void sceneUnloading(Scene& /*scene*/) {}
+    // Adds what this service records for state dumps (sounds, vibrations, ...).
+    virtual void dump(nlohmann::ordered_json& /*root*/) const {}
+};
+
+struct EngineConfig {
+    std::string dataDir;        // storage directory; empty means the user's data directory
+    std::string assetDir;       // where assets/ lives; empty means the build's source tree
+    uint32_t seed = 1;
+    bool headless = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine constructed last and not yet destroyed. Asserts when there is none.
+    static Engine& current();
+    static bool hasCurrent();
+
+    const EngineConfig& config() const { return config_; }
+    Time& time() { return time_; }
+    const FrameInput& input() const { return input_; }
+    bool keyDown(const std::string& key) const;
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+
+    // ---- services ----
+    template <class T, class... Args> T& addService(std::vector<Phase> phases, Args&&... args);
+    template <class T> T* get() const;
+
+    // ---- scenes ----
+    Scene& scene() { return *scene_; }
+    Scene& persistentScene() { return *persistent_; }
+    // A new empty scene to fill (fixtures, loaders); hand it to loadSceneNow().
+    std::unique_ptr<Scene> newScene() { return std::make_unique<Scene>(*this); }
+    // Replaces the current scene at once: unload, services' sceneCreated, Awake/OnEnable.
+    void loadSceneNow(std::unique_ptr<Scene> scene);
+    // Requests a load of the build's scene `buildIndex`; it happens at the end of the frame.
+    void loadScene(int buildIndex);
+    int pendingSceneLoad() const { return pendingLoad_; }
+    using SceneFactory = std::function<std::unique_ptr<Scene>(Engine&, int buildIndex)>;
+    void setSceneFactory(SceneFactory f) { sceneFactory_ = std::move(f); }
+    // Moves a root object (and its subtree) out of the scene so that it survives scene loads.
+    void keepAcrossLoads(GameObject& root);
+
+    // ---- the loop ----
+    void frame(const FrameInput& input);
+    void runFrames(int n, float dt = 1.0f / 60.0f);
+    // Sends OnApplicationQuit to every component of every active object.
+    void quit();
+    // Calls f on every object, persistent ones first, then the scene's, in scene order.
+    void forEachObject(const std::function<void(GameObject&)>& f);
+
+    // ---- engine internals ----
+    void requestStart(Component& c) { pendingStarts_.push_back(&c); }
+    void setInFixedStep(bool on);
+
+private:
+    void runStarts();
+    void runUpdates(bool late);
+    void runPhase(Phase p, float dt);
+    void unloadScene();
+    void activateScene(Scene& s);
+
+    EngineConfig config_;
+    Time time_;
+    FrameInput input_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> scene_;
+    struct ServiceSlot { std::unique_ptr<Service> service; std::type_index type; std::vector<Phase> phases; };
+    std::vector<ServiceSlot> services_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> walk_;  // reused snapshot of the objects for one pass
+    SceneFactory sceneFactory_;
+    int pendingLoad_ = -1;
+    Engine* previous_ = nullptr;
+};
+
+template <class T, class... Args>
+T& Engine::addService(std::vector<Phase> phases, Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    services_.push_back(ServiceSlot{std::move(s), std::type_index(typeid(T)), std::move(phases)});
+    return ref;
+}
+
+template <class T>
+T* Engine::get() const {
+    for (auto& slot : services_)
+        if (slot.type == std::type_index(typeid(T))) return static_cast<T*>(slot.service.get());
+    return nullptr;
+}
+
+// Shorthands for the current engine.
+inline Log& log() { return Engine::current().log(); }
+inline float deltaTime() { return Engine::current().time().deltaTime; }
+
+}  // namespace platform

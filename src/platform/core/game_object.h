@@ -1,0 +1,112 @@
+// GameObject: a scene object with a name, tag, layer, activation flags, a Transform and components.
+// Created by scene loading (or a test fixture) and never destroyed during play.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/transform.h"
+
+namespace platform {
+
+class Scene;
+class Engine;
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // Scene-file id, unique within its scene; used by references, dumps and button presses.
+    std::string id;
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;  // index into the scene's layer names
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Activation runs Awake (first time), OnEnable/OnDisable for this object and its subtree.
+    void setActive(bool on);
+    bool compareTag(const std::string& t) const { return tag == t; }
+
+    // Components, in the order they were added.
+    template <class T, class... Args> T& addComponent(Args&&... args);
+    Component& addComponent(std::unique_ptr<Component> c);
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+    Component* getComponent(const std::string& typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // ---- engine internals ----
+    // Sends the lifecycle calls a change of activeInHierarchy demands (after a setParent).
+    void hierarchyActivationChanged(bool wasActive);
+    // Sends OnEnable/OnDisable for one component whose own flag changed.
+    void componentEnabledChanged(Component& c, bool was);
+    // Scene loading: the object is created inactive-in-effect until the scene activates it.
+    void setActiveSelfSilently(bool on) { activeSelf_ = on; }
+    void activateTree();    // Awake/OnEnable for everything now active, subtree included
+    void deactivateTree(bool unloading = false);  // OnDisable where OnEnable was sent and no longer holds
+    void moveToScene(Scene& s) { scene_ = &s; }
+
+private:
+    void sendActivation(bool nowActive);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+
+    Scene* scene_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    auto p = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *p;
+    addComponent(std::unique_ptr<Component>(std::move(p)));
+    return ref;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* ch : transform_.children())
+        if (T* t = ch->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* p = &transform_; p; p = p->parent())
+        if (T* t = p->gameObject().getComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace platform
