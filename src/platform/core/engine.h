@@ -59,6 +59,15 @@ public:
     virtual void dump(nlohmann::ordered_json& /*root*/) const {}
 };
 
+// Services install themselves into every new engine through a static installer in their .cpp:
+//   static const platform::ServiceInstaller installPhysics{100, [](Engine& e) {
+//       e.addService<PhysicsWorld>({Phase::Physics}); }};
+// Lower order installs first (and runs first within a shared phase).
+class Engine;
+struct ServiceInstaller {
+    ServiceInstaller(int order, void (*install)(Engine&));
+};
+
 struct EngineConfig {
     std::string dataDir;        // storage directory; empty means the user's data directory
     std::string assetDir;       // where assets/ lives; empty means the build's source tree

@@ -1,0 +1,18 @@
+// Physics queries for game code. The world itself (Bullet inside) is the PhysicsWorld service.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+
+class Collider;
+
+namespace physics {
+// Colliders (triggers included) whose shape overlaps the sphere, on layers in `mask`.
+std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask);
+}  // namespace physics
+
+}  // namespace platform
