@@ -63,6 +63,10 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& f) {
     for (GameObject* o : snapshot) f(*o);
 }
 
+void Engine::dumpServices(nlohmann::ordered_json& root) const {
+    for (auto& slot : services_) slot.service->dump(root);
+}
+
 void Engine::runPhase(Phase p, float dt) {
     for (auto& slot : services_)
         if (std::find(slot.phases.begin(), slot.phases.end(), p) != slot.phases.end()) slot.service->step(p, dt);

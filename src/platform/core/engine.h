@@ -96,6 +96,8 @@ public:
     // ---- services ----
     template <class T, class... Args> T& addService(std::vector<Phase> phases, Args&&... args);
     template <class T> T* get() const;
+    // Lets every service add what it records to a state dump (in install order).
+    void dumpServices(nlohmann::ordered_json& root) const;
 
     // ---- scenes ----
     Scene& scene() { return *scene_; }

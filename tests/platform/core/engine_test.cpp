@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/reflect.h"
+
+using namespace platform;
+
+namespace {
+class Counter : public Behaviour {
+    PLATFORM_COMPONENT(Counter)
+public:
+    int updates = 0, lates = 0, quits = 0, destroys = 0;
+    bool startedBeforeUpdate = true;
+    bool started = false;
+    void Start() override { started = true; }
+    void Update() override {
+        if (!started) startedBeforeUpdate = false;
+        ++updates;
+    }
+    void LateUpdate() override { ++lates; }
+    void OnApplicationQuit() override { ++quits; }
+    void OnDestroy() override { ++destroys; }
+};
+PLATFORM_REFLECT(Counter) { t.field("updates", &Counter::updates); }
+
+std::unique_ptr<Scene> sceneWith(Engine& e, int buildIndex, const char* name) {
+    auto s = e.newScene();
+    s->buildIndex = buildIndex;
+    s->createObject(name).addComponent<Counter>();
+    return s;
+}
+}  // namespace
+
+TEST(FrameLoop, StartBeforeUpdateAndDisabledComponentsSkip) {
+    Engine engine;
+    engine.loadSceneNow(sceneWith(engine, 0, "a"));
+    GameObject* a = engine.scene().find("a");
+    auto* c = a->getComponent<Counter>();
+    engine.runFrames(3);
+    EXPECT_TRUE(c->startedBeforeUpdate);
+    EXPECT_EQ(c->updates, 3);
+    EXPECT_EQ(c->lates, 3);
+    c->setEnabled(false);
+    engine.runFrames(2);
+    EXPECT_EQ(c->updates, 3);
+    a->setActive(false);
+    c->setEnabled(true);
+    engine.runFrames(1);
+    EXPECT_EQ(c->updates, 3);  // enabled but its object is hidden
+    EXPECT_EQ(engine.scene().find("a"), nullptr);
+    EXPECT_EQ(engine.scene().findObjectOfType<Counter>(), nullptr);
+    EXPECT_EQ(engine.scene().findById(a->id), a);
+}
+
+TEST(FrameLoop, SceneLoadIsDeferredToTheEndOfTheFrame) {
+    Engine engine;
+    engine.setSceneFactory([](Engine& e, int index) { return sceneWith(e, index, index == 1 ? "one" : "other"); });
+    engine.loadSceneNow(sceneWith(engine, 0, "zero"));
+    auto* zero = engine.scene().find("zero")->getComponent<Counter>();
+    engine.loadScene(1);
+    EXPECT_EQ(engine.scene().buildIndex, 0);  // nothing happens until the frame ends
+    EXPECT_EQ(zero->destroys, 0);
+    engine.runFrames(1);
+    EXPECT_EQ(engine.scene().buildIndex, 1);
+    ASSERT_NE(engine.scene().find("one"), nullptr);
+}
+
+TEST(FrameLoop, KeptObjectsSurviveLoadsAndGetQuit) {
+    Engine engine;
+    engine.setSceneFactory([](Engine& e, int index) { return sceneWith(e, index, "next"); });
+    engine.loadSceneNow(sceneWith(engine, 0, "start"));
+    GameObject& keeper = *engine.scene().find("start");
+    engine.keepAcrossLoads(keeper);
+    engine.loadScene(1);
+    engine.runFrames(2);
+    auto* c = keeper.getComponent<Counter>();
+    EXPECT_EQ(c->destroys, 0);
+    EXPECT_EQ(c->updates, 2);
+    EXPECT_EQ(&keeper.scene(), &engine.persistentScene());
+    engine.quit();
+    EXPECT_EQ(c->quits, 1);
+    EXPECT_EQ(engine.scene().find("next")->getComponent<Counter>()->quits, 1);
+}
+
+TEST(FrameLoop, AFailedSceneLoadIsLoggedAndKeepsTheScene) {
+    Engine engine;
+    engine.setSceneFactory([](Engine&, int) -> std::unique_ptr<Scene> { throw std::runtime_error("level9.json: no such file"); });
+    engine.loadSceneNow(sceneWith(engine, 0, "zero"));
+    engine.loadScene(9);
+    engine.runFrames(1);
+    EXPECT_EQ(engine.scene().buildIndex, 0);
+    EXPECT_TRUE(engine.log().contains("Error: level9.json: no such file"));
+}
