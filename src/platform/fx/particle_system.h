@@ -1,4 +1,5 @@
 // ParticleSystem: the state of a particle effect (playing or not); the client draws it.
+// Headless it is only that state, kept by the ParticleService.
 #pragma once
 
 #include "platform/core/component.h"
@@ -6,16 +7,34 @@
 
 namespace platform {
 
+class ParticleService;
+
 class ParticleSystem : public Component {
     PLATFORM_COMPONENT(ParticleSystem)
 public:
-    bool playOnAwake = true;
-    bool looping = false;
-    float duration = 1.0f;  // seconds of one pass
+    bool playOnAwake = true;  // play each time the object becomes active
+    bool looping = false;     // false: stops by itself `duration` seconds after play()
+    float duration = 1.0f;    // seconds of one pass, > 0
 
+    ~ParticleSystem() override;
+
+    // Starts the effect from its beginning (again, if it plays). An effect that is not active and
+    // enabled (its object hidden) cannot play: the call does nothing.
     void play();
     void stop();
-    bool isPlaying() const;
+    bool isPlaying() const { return playing_; }
+    void setPlaying(bool on) { on ? play() : stop(); }  // the reflected "isPlaying"
+    // Seconds since the last play(); 0 when stopped.
+    float time() const;
+
+    void OnEnable() override;
+    void OnDisable() override;  // a hidden effect stops
+
+private:
+    friend class ParticleService;
+    bool playing_ = false;
+    double startTime_ = 0;  // Time::time at play()
+    ParticleService* service_ = nullptr;
 };
 
 }  // namespace platform

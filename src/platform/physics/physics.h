@@ -11,7 +11,8 @@ namespace platform {
 class Collider;
 
 namespace physics {
-// Colliders (triggers included) whose shape overlaps the sphere, on layers in `mask`.
+// Colliders (triggers included) whose shape overlaps the sphere, on layers in `mask`, in the order
+// they were registered with the world (the same on every run). Empty for a negative radius.
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask);
 }  // namespace physics
 

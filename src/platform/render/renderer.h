@@ -1,4 +1,5 @@
-// Renderers and materials: what the client draws. Materials are values; each renderer holds its own.
+// Renderers and materials: what the client draws. Materials are values; each renderer holds its own
+// list, so changing one renderer's material never changes another's.
 #pragma once
 
 #include <string>
@@ -12,8 +13,15 @@ namespace platform {
 
 struct Material {
     std::string name;
-    Color color = Color::white();
+    Color color = Color::white();  // r, g, b, a in [0, 1]; the client blends by a
     bool operator==(const Material&) const = default;
+};
+
+// In scene files a material is its name (a white material of that name) or
+// {"name": "Level_2", "color": [r, g, b, a]}; dumps always write the object form.
+template <> struct FieldCodec<Material> {
+    static void read(Material& v, const json& j, const Scene& s);
+    static json write(const Material& v, const Scene& s);
 };
 
 class Renderer : public Component {
@@ -22,7 +30,7 @@ public:
     std::string mesh = "cube";        // primitive or mesh asset name
     std::vector<Material> materials;  // the first is the main material
 
-    // The main material; created when the list is empty.
+    // The main material; an empty list gets one (white, no name) so that there is one to change.
     Material& material();
 };
 
@@ -37,8 +45,11 @@ class SkinnedMeshRenderer : public Renderer {
 class Camera : public Component {
     PLATFORM_COMPONENT(Camera)
 public:
-    float fieldOfView = 40.0f;  // vertical, degrees
-    // The first active camera tagged "MainCamera", or absent.
+    float fieldOfView = 40.0f;     // vertical, degrees, (0, 180)
+    float nearClipPlane = 0.3f;    // units
+    float farClipPlane = 1000.0f;  // units
+    // The first camera, in object order (kept objects first), that is active and enabled and whose
+    // object is tagged "MainCamera"; absent when there is none. Looks it up on every call.
     static Camera* main();
 };
 

@@ -1,0 +1,109 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <ostream>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool readNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && !text.empty();
+}
+
+}  // namespace
+
+const char* usageLine() {
+    return "usage: isle-conquest [--headless] [--scene FILE] [--frames N] [--input SCRIPT] [--dump OUT] "
+           "[--data-dir DIR] [--seed K] [--help]";
+}
+
+std::string helpText() {
+    return std::string(usageLine()) +
+           "\n"
+           "  --headless       run without a window, 1/60 s per frame (the window client is not built yet)\n"
+           "  --scene FILE     play this scene file; default: the build's first scene, which loads the stored level\n"
+           "  --frames N       stop after N frames (needed with --headless)\n"
+           "  --input SCRIPT   play a timed input script (stick, presses, keys, dumps)\n"
+           "  --dump OUT       write the state dump to OUT after the last frame\n"
+           "  --data-dir DIR   keep preferences and the save file in DIR\n"
+           "  --seed K         seed of the random numbers (default 1)\n"
+           "  --help           show this text\n"
+           "Exit status: 0 done, 1 no window client, 2 bad command line or broken scene or script file.\n";
+}
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    auto bad = [&](const std::string& why) {
+        error = why;
+        return false;
+    };
+    std::vector<std::string> given;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0)
+            if (size_t eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        if (name == "--help" || name == "-h" || name == "--headless") {
+            if (inlineValue) return bad(name + " takes no value");
+            (name == "--headless" ? out.headless : out.help) = true;
+            continue;
+        }
+        const bool known = name == "--scene" || name == "--frames" || name == "--input" || name == "--dump" ||
+                           name == "--data-dir" || name == "--seed";
+        if (!known) return bad((name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'");
+        if (std::find(given.begin(), given.end(), name) != given.end()) return bad(name + " is given twice");
+        given.push_back(name);
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) return bad(name + " needs a value");
+            value = args[++i];
+        }
+        if (value.empty()) return bad(name + " needs a value");
+        if (name == "--frames") {
+            if (!readNumber(value, out.run.frames) || out.run.frames < 0)
+                return bad("--frames needs a whole number >= 0, not '" + value + "'");
+            out.framesGiven = true;
+        } else if (name == "--seed") {
+            if (!readNumber(value, out.run.seed)) return bad("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
+        } else if (name == "--scene") {
+            out.run.scene = value;
+        } else if (name == "--input") {
+            out.run.input = value;
+        } else if (name == "--dump") {
+            out.run.dump = value;
+        } else {
+            out.run.dataDir = value;
+        }
+    }
+    if (out.headless && !out.help && !out.framesGiven) return bad("--headless needs --frames N");
+    return true;
+}
+
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine cl;
+    std::string error;
+    if (!parseCommandLine(args, cl, error)) {
+        err << "isle-conquest: " << error << "\n" << usageLine() << "\n";
+        return 2;
+    }
+    if (cl.help) {
+        out << helpText();
+        return 0;
+    }
+    if (!cl.headless) {
+        err << "isle-conquest: the window client is not built yet; run with --headless (see --help)\n";
+        return 1;
+    }
+    return runHeadless(cl.run, err);
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+// Command line of isle-conquest:
+//   isle-conquest --headless --scene FILE --frames N [--input SCRIPT] [--dump OUT]
+//                 [--data-dir DIR] [--seed K]
+//   isle-conquest --help
+// Each option takes its value as the next argument or after '=' (--frames=600).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+
+namespace app {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool framesGiven = false;
+    HeadlessOptions run;
+};
+
+// Parses the arguments after the program name. Returns false with one line in `error`.
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+const char* usageLine();
+std::string helpText();
+
+// The program: parse, then run. Exit status 0 done (or --help); 1 the window client is asked
+// for, which is not built yet; 2 a bad command line, or a broken scene or script.
+int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace app

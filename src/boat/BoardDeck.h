@@ -1,0 +1,32 @@
+// BoardDeck: the port, a trigger volume on the home island's shore. Shows the Board button,
+// starts the hero's Board move, seats the squad one warrior every 0.2 s and gives the joystick
+// back once all are seated.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Collider;
+class GameObject;
+class Joystick;
+}  // namespace platform
+class BoatControl;
+class deboardDeck;
+class playerControl;
+
+class BoardDeck : public platform::Behaviour {
+    PLATFORM_COMPONENT(BoardDeck)
+public:
+    bool isBoatAtPort = false;             // the boat is in the volume
+    bool isPlayerOnPort = false;           // the hero is in the volume and standing still
+    platform::GameObject* UI = nullptr;    // the Board button's object
+    BoatControl* Boat = nullptr;           // the boat in the volume, absent otherwise
+    playerControl* pControl = nullptr;     // the hero's playerControl
+    platform::Joystick* joystick = nullptr;// the scene's joystick, found at first frame
+    platform::Collider* col = nullptr;     // own collider; not read
+    deboardDeck* DD = nullptr;             // deboardDeck on this object; not read
+    bool UITrue = false;                   // never set; the button rule needs it false
+    bool isClicked = false;                // Board was pressed, boarding under way
+    float x = 0.2f;                        // seconds until the next transfer
+};

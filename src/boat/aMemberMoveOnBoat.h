@@ -1,0 +1,23 @@
+// aMemberMoveOnBoat: on every friendly warrior, enabled while he is a passenger; tweens him to
+// his seat, drives his "speed" parameter and turns him to the seat's facing.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Animator;
+class Transform;
+}  // namespace platform
+
+class aMemberMoveOnBoat : public platform::Behaviour {
+    PLATFORM_COMPONENT(aMemberMoveOnBoat)
+public:
+    platform::Animator* anime = nullptr;            // the warrior's animation controller
+    platform::Transform* startPosition = nullptr;   // not read
+    platform::Transform* endPosition = nullptr;     // the assigned seat (carries a BoatSeat)
+    float movementTime = 1.5f;                      // duration of the seat move, seconds
+    bool isReachedDestination = false;              // the seat move arrived; never cleared
+    bool isMove = false;                            // not read
+    float s = 0;                                    // written to "speed": 1 during the move, 0 after
+};

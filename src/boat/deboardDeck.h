@@ -1,0 +1,32 @@
+// deboardDeck: a landing deck, a trigger volume on an enemy island's shore. Shows the Land
+// button 0.5 s after the boat comes to rest there with the hero aboard, starts the landing
+// move and unloads one passenger into the squad every 0.2 s.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+class Collider;
+class GameObject;
+class Transform;
+}  // namespace platform
+class BoardDeck;
+class BoatControl;
+class playerControl;
+
+class deboardDeck : public platform::Behaviour {
+    PLATFORM_COMPONENT(deboardDeck)
+public:
+    platform::Transform* AssemblyArea = nullptr;  // landing point, target of the landing move
+    platform::GameObject* UI = nullptr;           // the Land button's object
+    bool isClicked = false;                       // Land was pressed, landing under way
+    platform::GameObject* Boat = nullptr;         // the boat standing in the volume, else absent
+    platform::GameObject* Player = nullptr;       // the hero, found by name at first frame
+    playerControl* pControl = nullptr;            // playerControl::instance, taken at first frame
+    platform::Collider* col = nullptr;            // own collider; not read
+    BoardDeck* BD = nullptr;                      // BoardDeck on this object; not read
+    bool UITrue = false;                          // the delayed Land button is scheduled
+    float x = 0.2f;                               // seconds until the next warrior leaves the boat
+    BoatControl* boatControl = nullptr;           // the boat last seen standing in the volume
+};

@@ -1,0 +1,5 @@
+#include "enemy/eManVFXAura.h"
+
+#include "enemy/eMemberControlAi.h"
+
+PLATFORM_REFLECT(eManVFXAura) { t.field("con", &eManVFXAura::con); }

@@ -1,0 +1,13 @@
+// eManVFXAura: on a defender's aura effect object; hands that effect to the defender as Aura.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+class eMemberControlAi;
+
+class eManVFXAura : public platform::Behaviour {
+    PLATFORM_COMPONENT(eManVFXAura)
+public:
+    eMemberControlAi* con = nullptr;  // the defender that receives the effect
+};

@@ -1,0 +1,3 @@
+#include "enemy/eMemberAi.h"
+
+PLATFORM_REFLECT(eMemberAi) {}

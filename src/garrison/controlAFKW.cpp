@@ -1,0 +1,3 @@
+#include "garrison/controlAFKW.h"
+
+PLATFORM_REFLECT(controlAFKW) {}

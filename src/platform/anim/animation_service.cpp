@@ -1,0 +1,75 @@
+#include "platform/anim/animation_service.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+
+namespace platform {
+
+static const ServiceInstaller installAnimation{400, [](Engine& e) {
+    e.addService<AnimationService>({Phase::Animation}, e);
+}};
+
+std::string AnimationService::controllerPath(const std::string& name) const {
+    const std::string& dir = engine_->config().assetDir;
+    return (dir.empty() ? std::string(ISLE_SOURCE_DIR "/assets") : dir) + "/animators/" + name + ".json";
+}
+
+std::shared_ptr<const AnimatorController> AnimationService::controller(const std::string& name) {
+    auto it = controllers_.find(name);
+    if (it != controllers_.end()) return it->second;
+    std::shared_ptr<const AnimatorController> loaded;
+    const std::string path = controllerPath(name);
+    try {
+        // Names come from scene files: keep them inside the animators folder.
+        if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
+            throw ControllerError("not a controller name (no folders, no leading dot)");
+        std::ifstream in(path);
+        if (!in) throw ControllerError("cannot be opened");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto j = nlohmann::ordered_json::parse(text.str());
+        loaded = std::make_shared<const AnimatorController>(parseAnimatorController(j, name));
+    } catch (const std::exception& e) {
+        // nlohmann's parse errors carry the line and column.
+        engine_->log().error("animator controller '" + name + "' (" + path + "): " + e.what());
+    }
+    controllers_.emplace(name, loaded);
+    return loaded;
+}
+
+bool AnimationService::warnOnce(const std::string& key, const std::string& message) {
+    if (!warned_.insert(key).second) return false;
+    engine_->log().warning(message);
+    return true;
+}
+
+void AnimationService::add(Animator& a) {
+    if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);
+}
+
+void AnimationService::remove(Animator& a) {
+    auto it = std::find(animators_.begin(), animators_.end(), &a);
+    if (it == animators_.end()) return;
+    if (stepping_) *it = nullptr;  // compacted after the pass
+    else animators_.erase(it);
+}
+
+void AnimationService::step(Phase, float dt) {
+    stepping_ = true;
+    // Animators that become active during the pass (an event shows an object) start next frame.
+    const size_t n = animators_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Animator* a = animators_[i];
+        if (a && a->isActiveAndEnabled()) a->advance(dt);
+    }
+    stepping_ = false;
+    std::erase(animators_, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/audio/audio_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/audio.h"
+
+namespace platform {
+
+static const ServiceInstaller installAudio{500, [](Engine& e) { e.addService<AudioService>({}); }};
+
+void AudioService::play(const AudioClip& clip, float volume) {
+    played_.push_back(clip.name);
+    if (backend_) backend_->play(clip, volume);
+}
+
+void AudioService::dump(nlohmann::ordered_json& root) const {
+    root["sounds"] = played_;
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/nav/ground_collector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
+
+namespace platform::nav {
+
+namespace {
+
+const NavMeshSurface* surfaceAbove(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        const auto* s = t->gameObject().getComponent<NavMeshSurface>();
+        if (s && s->enabled()) return s;
+    }
+    return nullptr;
+}
+
+std::string label(const GameObject& o) { return o.id.empty() ? o.name : o.id; }
+
+void addOriented(TriangleSoup& soup, int a, int b, int c, Vec3 outward) {
+    const float* v = soup.vertices.data();
+    Vec3 p0{v[3 * a], v[3 * a + 1], v[3 * a + 2]};
+    Vec3 p1{v[3 * b], v[3 * b + 1], v[3 * b + 2]};
+    Vec3 p2{v[3 * c], v[3 * c + 1], v[3 * c + 2]};
+    if (dot(cross(p1 - p0, p2 - p0), outward) < 0) std::swap(b, c);
+    soup.addTriangle(a, b, c, false);
+}
+
+void addBox(TriangleSoup& soup, const Transform& t, const BoxCollider& box) {
+    int corner[8];
+    for (int i = 0; i < 8; ++i) {
+        Vec3 local = box.center + Vec3{(i & 1 ? 0.5f : -0.5f) * box.size.x, (i & 2 ? 0.5f : -0.5f) * box.size.y,
+                                       (i & 4 ? 0.5f : -0.5f) * box.size.z};
+        Vec3 w = t.transformPoint(local);
+        corner[i] = soup.addVertex(w.x, w.y, w.z);
+    }
+    // Faces by corner bits (x = 1, y = 2, z = 4); each is wound to face outwards.
+    struct Face { int a, b, c, d; Vec3 normal; };
+    static const Face faces[6] = {
+        {0, 2, 6, 4, {-1, 0, 0}}, {1, 3, 7, 5, {1, 0, 0}}, {0, 1, 5, 4, {0, -1, 0}},
+        {2, 3, 7, 6, {0, 1, 0}},  {0, 1, 3, 2, {0, 0, -1}}, {4, 5, 7, 6, {0, 0, 1}}};
+    const Vec3 s = t.localScale();
+    const Quat r = t.rotation();
+    for (const Face& f : faces) {
+        // The rotated local normal, so that a flat box (zero height) still has an upper side.
+        Vec3 n = r * Vec3{f.normal.x * (s.x < 0 ? -1.f : 1.f), f.normal.y * (s.y < 0 ? -1.f : 1.f),
+                          f.normal.z * (s.z < 0 ? -1.f : 1.f)};
+        addOriented(soup, corner[f.a], corner[f.b], corner[f.c], n);
+        addOriented(soup, corner[f.a], corner[f.c], corner[f.d], n);
+    }
+}
+
+void addMesh(TriangleSoup& soup, const Transform& t, const MeshCollider& mesh, Log& log) {
+    const int n = static_cast<int>(mesh.vertices.size());
+    if (mesh.triangles.size() % 3 != 0 ||
+        std::any_of(mesh.triangles.begin(), mesh.triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
+        log.error("navigation mesh: MeshCollider on '" + label(t.gameObject()) +
+                  "' has triangle indices that do not fit its vertices; it is left out of the mesh");
+        return;
+    }
+    const int base = static_cast<int>(soup.vertices.size() / 3);
+    for (const Vec3& v : mesh.vertices) {
+        Vec3 w = t.transformPoint(v);
+        soup.addVertex(w.x, w.y, w.z);
+    }
+    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3)
+        soup.addTriangle(base + mesh.triangles[i], base + mesh.triangles[i + 1], base + mesh.triangles[i + 2], true);
+}
+
+}  // namespace
+
+bool collectGround(const Scene& scene, TriangleSoup& soup, BuildSettings& settings, Log& log) {
+    const NavMeshSurface* first = nullptr;
+    for (const auto& obj : scene.objects()) {
+        if (!obj->activeInHierarchy()) continue;
+        const NavMeshSurface* surface = surfaceAbove(*obj);
+        if (!surface) continue;
+        if (!first) first = surface;
+        // Type names, not casts: the collider classes belong to the physics layer.
+        for (const auto& c : obj->components()) {
+            if (!c->enabled()) continue;
+            const TypeInfo& type = c->type();
+            if (type.isA("BoxCollider")) {
+                const auto& box = static_cast<const BoxCollider&>(*c);
+                if (!box.isTrigger) addBox(soup, obj->transform(), box);
+            } else if (type.isA("MeshCollider")) {
+                const auto& mesh = static_cast<const MeshCollider&>(*c);
+                if (!mesh.isTrigger) addMesh(soup, obj->transform(), mesh, log);
+            }
+        }
+    }
+    if (!first) return false;
+    settings.cellSize = std::clamp(first->cellSize, 0.05f, 2.0f);
+    settings.cellHeight = settings.cellSize * 2.0f / 3.0f;
+    settings.agentRadius = std::max(0.0f, first->agentRadius);
+    settings.agentHeight = std::max(settings.cellHeight, first->agentHeight);
+    settings.maxSlope = std::clamp(first->maxSlope, 0.0f, 89.0f);
+    settings.stepHeight = std::max(0.0f, first->stepHeight);
+    return true;
+}
+
+}  // namespace platform::nav

@@ -1,0 +1,509 @@
+#include "platform/nav/navigation_service.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/nav/ground_collector.h"
+#include "platform/nav/nav_mesh_agent.h"
+
+namespace platform {
+
+namespace {
+
+const float kPlaceExtents[3] = {3, 4, 3};    // "within a few units" of the mesh
+const float kTargetExtents[3] = {8, 8, 8};   // a destination off the mesh snaps this far
+constexpr float kArriveDistance = 0.05f;     // smallest stopping distance
+constexpr float kPushedDistance = 0.5f;      // an arrived agent pushed this far walks back
+constexpr float kNudgeDistance = 1.0f;       // a destination moved less slides along the corridor
+constexpr float kSameTarget = 1e-3f;
+constexpr float kMovedTolerance = 1e-3f;
+constexpr float kTurnSpeed = 0.1f;           // slower agents keep their facing
+constexpr int kAvoidanceQuality = 1;         // preset index, 0 (cheap) .. 3 (best)
+constexpr int kQueryNodes = 2048;
+
+// Adds the time of one library call to a running total.
+class LibraryClock {
+public:
+    explicit LibraryClock(double& total) : total_(total), t0_(std::chrono::steady_clock::now()) {}
+    ~LibraryClock() { total_ += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0_).count(); }
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point t0_;
+};
+
+enum class Mode {
+    None,         // the crowd has no target for it (no destination yet, or one to request)
+    Moving,       // the crowd walks it to `requested`
+    Arrived,      // stopped within stoppingDistance, or at the end of what it can reach
+    Halted,       // isStopped
+    Unreachable,  // `requested` has no mesh in reach
+};
+
+struct AgentRecord {
+    NavMeshAgent* agent = nullptr;
+    unsigned id = 0;
+    int crowd = -1;       // index in dtCrowd, -1 while off the mesh
+    Vec3 written{};       // world position navigation last put (or found) the object at
+    unsigned version = 0; // transform version at that moment
+    Vec3 requested{};     // destination last handed to the crowd
+    Vec3 arrivedAt{};
+    Mode mode = Mode::None;
+    bool warned = false;
+    float speed = 0, acceleration = 0, radius = 0, height = 0;  // settings the crowd has
+};
+
+Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+float horizontalDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+std::string label(const GameObject& o) { return o.id.empty() ? o.name : o.id; }
+
+void setAvoidancePresets(dtCrowd& crowd) {
+    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
+    p.velBias = 0.5f;
+    const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};  // divs, rings, depth
+    for (int i = 0; i < 4; ++i) {
+        p.adaptiveDivs = presets[i][0];
+        p.adaptiveRings = presets[i][1];
+        p.adaptiveDepth = presets[i][2];
+        crowd.setObstacleAvoidanceParams(i, &p);
+    }
+}
+
+}  // namespace
+
+struct NavigationService::Impl {
+    Engine& engine;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    int capacity = 0;
+    float maxRadius = 0.6f;
+    std::vector<AgentRecord> agents;  // by registration id
+    unsigned nextId = 1;
+    double micros = 0;
+    double buildMs = 0;
+    int polygons = 0, tiles = 0;
+
+    explicit Impl(Engine& e) : engine(e) {}
+    ~Impl() { freeMesh(); }
+
+    const dtQueryFilter* filter() const { return crowd->getFilter(0); }
+
+    AgentRecord* find(const NavMeshAgent& a) {
+        auto it = std::lower_bound(agents.begin(), agents.end(), a.registration_, [](const AgentRecord& r, unsigned id) { return r.id < id; });
+        return it != agents.end() && it->agent == &a ? &*it : nullptr;
+    }
+
+    // ---- mesh and crowd ----
+    void build(Scene& scene);
+    void freeMesh();
+    void unplaceAll() {
+        for (AgentRecord& r : agents) unplace(r);
+    }
+    void makeCrowd(int cap);
+    int addToCrowd(AgentRecord& r, const float* pos);
+
+    // ---- one agent ----
+    dtCrowdAgentParams params(const NavMeshAgent& a) const;
+    bool place(AgentRecord& r, Vec3 at);
+    void unplace(AgentRecord& r);
+    void halt(AgentRecord& r);
+    bool movedByCode(AgentRecord& r) const;
+    void syncSettings(AgentRecord& r);
+    void steer(AgentRecord& r);
+    void request(AgentRecord& r);
+    bool nudgeTarget(AgentRecord& r);
+    void checkArrival(AgentRecord& r);
+    void writeBack(AgentRecord& r, float dt);
+};
+
+// ---------------------------------------------------------------- mesh and crowd
+
+// Agents must be taken off first (unplaceAll); at destruction none are left.
+void NavigationService::Impl::freeMesh() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    polygons = tiles = 0;
+}
+
+void NavigationService::Impl::build(Scene& scene) {
+    nav::TriangleSoup soup;
+    nav::BuildSettings settings;
+    if (!nav::collectGround(scene, soup, settings, engine.log())) return;
+    nav::BuildResult built = nav::buildNavMesh(soup, settings);
+    for (const std::string& e : built.errors) engine.log().error(e);
+    buildMs = built.millis;
+    if (!built.mesh) {
+        engine.log().warning("navigation mesh: the scene's surfaces have no walkable ground");
+        return;
+    }
+    mesh = built.mesh;
+    polygons = built.polygons;
+    tiles = built.tiles;
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+        engine.log().error("navigation mesh: the query could not be set up");
+        freeMesh();  // no agent is placed yet
+        return;
+    }
+    // Room for every agent the scenes hold; objects are never created during play.
+    int count = 0;
+    for (Scene* s : {&scene, &engine.persistentScene()})
+        for (NavMeshAgent* a : s->findObjectsOfType<NavMeshAgent>(true)) {
+            ++count;
+            maxRadius = std::max(maxRadius, a->radius);
+        }
+    makeCrowd(std::max(16, count + 8));
+}
+
+void NavigationService::Impl::makeCrowd(int cap) {
+    dtCrowd* old = crowd;
+    crowd = dtAllocCrowd();
+    if (!crowd || !crowd->init(cap, maxRadius, mesh)) {
+        assert(false && "dtCrowd::init failed: out of memory?");
+        dtFreeCrowd(crowd);
+        crowd = old;
+        return;
+    }
+    capacity = cap;
+    setAvoidancePresets(*crowd);
+    if (!old) return;
+    // Growing: move every placed agent over, keeping its position and velocity.
+    for (AgentRecord& r : agents) {
+        if (r.crowd < 0) continue;
+        const dtCrowdAgent* was = old->getAgent(r.crowd);
+        int idx = crowd->addAgent(was->npos, &was->params);
+        if (idx >= 0) dtVcopy(crowd->getEditableAgent(idx)->vel, was->vel);
+        r.crowd = idx;
+        if (r.mode == Mode::Moving) r.mode = Mode::None;  // requested again at the next step
+    }
+    dtFreeCrowd(old);
+}
+
+int NavigationService::Impl::addToCrowd(AgentRecord& r, const float* pos) {
+    dtCrowdAgentParams p = params(*r.agent);
+    int idx = crowd->addAgent(pos, &p);
+    if (idx < 0) {
+        makeCrowd(capacity * 2);
+        idx = crowd->addAgent(pos, &p);
+    }
+    r.speed = r.agent->speed;
+    r.acceleration = r.agent->acceleration;
+    r.radius = r.agent->radius;
+    r.height = r.agent->height;
+    return idx;
+}
+
+// ---------------------------------------------------------------- one agent
+
+dtCrowdAgentParams NavigationService::Impl::params(const NavMeshAgent& a) const {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                    DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = kAvoidanceQuality;
+    p.separationWeight = 2.0f;
+    p.queryFilterType = 0;
+    return p;
+}
+
+// Puts the agent on the nearest mesh point to `at` and its object there; false when none is in reach.
+bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
+    NavMeshAgent& a = *r.agent;
+    Transform& t = a.transform();
+    unplace(r);
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (query) {
+        LibraryClock clock(micros);
+        const float p[3] = {at.x, at.y, at.z};
+        if (dtStatusFailed(query->findNearestPoly(p, kPlaceExtents, filter(), &ref, pt))) ref = 0;
+        if (ref) r.crowd = addToCrowd(r, pt);
+    }
+    if (r.crowd < 0) {
+        r.written = t.position();
+        r.version = t.version();
+        if (!r.warned)
+            engine.log().warning("NavMeshAgent '" + label(a.gameObject()) +
+                                 "' has no navigation mesh in reach; it stays where it is");
+        r.warned = true;
+        return false;
+    }
+    r.warned = false;
+    a.onMesh_ = true;
+    if (toVec(pt) != t.position()) t.setPosition(toVec(pt));
+    r.written = t.position();
+    r.version = t.version();
+    return true;
+}
+
+void NavigationService::Impl::unplace(AgentRecord& r) {
+    if (r.crowd >= 0 && crowd) {
+        LibraryClock clock(micros);
+        crowd->removeAgent(r.crowd);
+    }
+    r.crowd = -1;
+    r.mode = Mode::None;
+    r.agent->onMesh_ = false;
+    r.agent->velocity_ = Vec3::zero();
+}
+
+// Stops at once: no target, and no velocity left to decelerate from.
+void NavigationService::Impl::halt(AgentRecord& r) {
+    {
+        LibraryClock clock(micros);
+        crowd->resetMoveTarget(r.crowd);
+    }
+    dtCrowdAgent* ag = crowd->getEditableAgent(r.crowd);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+    r.agent->velocity_ = Vec3::zero();
+}
+
+bool NavigationService::Impl::movedByCode(AgentRecord& r) const {
+    const Transform& t = r.agent->transform();
+    if (t.version() == r.version && !t.parent()) return false;
+    Vec3 p = t.position();
+    if ((p - r.written).lengthSquared() > kMovedTolerance * kMovedTolerance) return true;
+    r.version = t.version();  // turned only (a tween at a slot): nothing to re-place
+    return false;
+}
+
+void NavigationService::Impl::syncSettings(AgentRecord& r) {
+    const NavMeshAgent& a = *r.agent;
+    if (a.speed == r.speed && a.acceleration == r.acceleration && a.radius == r.radius && a.height == r.height) return;
+    dtCrowdAgentParams p = params(a);
+    {
+        LibraryClock clock(micros);
+        crowd->updateAgentParameters(r.crowd, &p);
+    }
+    r.speed = a.speed;
+    r.acceleration = a.acceleration;
+    r.radius = a.radius;
+    r.height = a.height;
+}
+
+// Hands the crowd what the agent's fields ask for; a target the crowd already has is left alone.
+void NavigationService::Impl::steer(AgentRecord& r) {
+    NavMeshAgent& a = *r.agent;
+    const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    if (!a.hasDestination_) {
+        if (r.mode != Mode::None) halt(r);
+        r.mode = Mode::None;
+        return;
+    }
+    if (a.isStopped) {
+        if (r.mode != Mode::Halted) halt(r);
+        r.mode = Mode::Halted;
+        return;
+    }
+    const Vec3 pos = toVec(ag->npos);
+    if (horizontalDistance(pos, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance)) {
+        if (r.mode != Mode::Arrived) {
+            halt(r);
+            r.arrivedAt = pos;
+        }
+        r.mode = Mode::Arrived;
+        r.requested = a.destination_;
+        return;
+    }
+    const bool same = (a.destination_ - r.requested).lengthSquared() <= kSameTarget * kSameTarget;
+    if (same && (r.mode == Mode::Moving || r.mode == Mode::Unreachable)) return;
+    if (same && r.mode == Mode::Arrived && horizontalDistance(pos, r.arrivedAt) <= kPushedDistance) return;
+    if (r.mode == Mode::Moving && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
+        (a.destination_ - r.requested).length() < kNudgeDistance && nudgeTarget(r))
+        return;
+    request(r);
+}
+
+void NavigationService::Impl::request(AgentRecord& r) {
+    NavMeshAgent& a = *r.agent;
+    r.requested = a.destination_;
+    dtPolyRef ref = 0;
+    float pt[3];
+    const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
+    {
+        LibraryClock clock(micros);
+        if (dtStatusFailed(query->findNearestPoly(target, kTargetExtents, filter(), &ref, pt))) ref = 0;
+        if (ref && crowd->requestMoveTarget(r.crowd, ref, pt)) {
+            r.mode = Mode::Moving;
+            return;
+        }
+    }
+    halt(r);
+    r.mode = Mode::Unreachable;
+}
+
+// A destination that moved a little (a walking hero) slides the end of the current path along
+// the ground, in place of a new path search every frame.
+bool NavigationService::Impl::nudgeTarget(AgentRecord& r) {
+    NavMeshAgent& a = *r.agent;
+    dtCrowdAgent* ag = crowd->getEditableAgent(r.crowd);
+    const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
+    {
+        LibraryClock clock(micros);
+        if (!ag->corridor.moveTargetPosition(target, query, filter())) return false;
+    }
+    dtVcopy(ag->targetPos, ag->corridor.getTarget());
+    ag->targetRef = ag->corridor.getLastPoly();
+    r.requested = a.destination_;
+    return true;
+}
+
+// After the crowd moved: stop within stoppingDistance, or where the path ends short of the destination.
+void NavigationService::Impl::checkArrival(AgentRecord& r) {
+    if (r.mode != Mode::Moving) return;
+    const NavMeshAgent& a = *r.agent;
+    const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    const Vec3 pos = toVec(ag->npos);
+    const bool within = horizontalDistance(pos, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance);
+    const bool pathEnd = ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                         horizontalDistance(pos, toVec(ag->corridor.getTarget())) <= kArriveDistance;
+    if (!within && !pathEnd) return;
+    halt(r);
+    r.mode = Mode::Arrived;
+    r.arrivedAt = pos;
+}
+
+void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
+    NavMeshAgent& a = *r.agent;
+    Transform& t = a.transform();
+    const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    const Vec3 pos = toVec(ag->npos);
+    const Vec3 vel = toVec(ag->vel);
+    a.velocity_ = vel;
+    bool wrote = false;
+    if (pos != r.written) {
+        t.setPosition(pos);
+        wrote = true;
+    }
+    // Turn towards the motion, yaw only, at most angularSpeed.
+    if (vel.x * vel.x + vel.z * vel.z > kTurnSpeed * kTurnSpeed) {
+        float yaw = t.eulerAngles().y;
+        float delta = deltaAngle(yaw, yawOf(vel.x, vel.z));
+        float most = std::max(0.0f, a.angularSpeed) * dt;
+        if (std::fabs(delta) > 1e-3f) {
+            t.setRotation(Quat::yaw(yaw + std::clamp(delta, -most, most)));
+            wrote = true;
+        }
+    }
+    if (!wrote) return;
+    r.written = t.position();
+    r.version = t.version();
+}
+
+// ---------------------------------------------------------------- the service
+
+NavigationService::NavigationService(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+NavigationService::~NavigationService() = default;
+
+void NavigationService::step(Phase, float dt) {
+    Impl& m = *impl_;
+    if (!m.crowd || dt <= 0) return;
+    // Agents in registration order; placing one may grow the crowd, never this list.
+    for (AgentRecord& r : m.agents) {
+        if (m.movedByCode(r)) m.place(r, r.agent->transform().position());
+        if (r.crowd < 0) continue;
+        m.syncSettings(r);
+        m.steer(r);
+    }
+    {
+        LibraryClock clock(m.micros);
+        m.crowd->update(dt, nullptr);
+    }
+    for (AgentRecord& r : m.agents) {
+        if (r.crowd < 0) continue;
+        m.checkArrival(r);
+        m.writeBack(r, dt);
+    }
+}
+
+void NavigationService::sceneCreated(Scene& scene) {
+    Impl& m = *impl_;
+    m.unplaceAll();
+    m.freeMesh();
+    m.build(scene);
+    // Agents kept across the load stand on the new ground, if it is in reach.
+    for (AgentRecord& r : m.agents) m.place(r, r.agent->transform().position());
+}
+
+void NavigationService::sceneUnloading(Scene& scene) {
+    Impl& m = *impl_;
+    std::erase_if(m.agents, [&](const AgentRecord& r) { return &r.agent->gameObject().scene() == &scene; });
+    m.unplaceAll();  // agents kept across the load wait for the next scene's mesh
+    m.freeMesh();
+}
+
+bool NavigationService::hasMesh() const { return impl_->mesh != nullptr; }
+int NavigationService::polygonCount() const { return impl_->polygons; }
+int NavigationService::tileCount() const { return impl_->tiles; }
+double NavigationService::libraryMicros() const { return impl_->micros; }
+double NavigationService::buildMillis() const { return impl_->buildMs; }
+
+int NavigationService::agentCount() const {
+    return static_cast<int>(std::count_if(impl_->agents.begin(), impl_->agents.end(), [](const AgentRecord& r) { return r.crowd >= 0; }));
+}
+
+bool NavigationService::samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest) {
+    Impl& m = *impl_;
+    if (!m.query) return false;
+    LibraryClock clock(m.micros);
+    const float c[3] = {p.x, p.y, p.z};
+    const float he[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(m.query->findNearestPoly(c, he, m.filter(), &ref, pt)) || !ref) return false;
+    nearest = toVec(pt);
+    return true;
+}
+
+void NavigationService::addAgent(NavMeshAgent& agent) {
+    Impl& m = *impl_;
+    if (m.find(agent)) return;
+    if (agent.registration_ == 0) agent.registration_ = m.nextId++;
+    AgentRecord rec;
+    rec.agent = &agent;
+    rec.id = agent.registration_;
+    auto at = std::lower_bound(m.agents.begin(), m.agents.end(), rec.id, [](const AgentRecord& r, unsigned id) { return r.id < id; });
+    AgentRecord& r = *m.agents.insert(at, rec);
+    m.place(r, agent.transform().position());
+}
+
+void NavigationService::removeAgent(NavMeshAgent& agent) {
+    Impl& m = *impl_;
+    AgentRecord* r = m.find(agent);
+    if (!r) return;
+    m.unplace(*r);
+    m.agents.erase(m.agents.begin() + (r - m.agents.data()));
+}
+
+void NavigationService::warpAgent(NavMeshAgent& agent) {
+    Impl& m = *impl_;
+    if (AgentRecord* r = m.find(agent)) m.place(*r, agent.transform().position());
+}
+
+static const ServiceInstaller installNavigation{300, [](Engine& e) { e.addService<NavigationService>({Phase::Navigation}, e); }};
+
+}  // namespace platform

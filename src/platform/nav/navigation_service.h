@@ -1,0 +1,49 @@
+// NavigationService: the scene's navigation mesh (built from its NavMeshSurfaces when the scene is
+// created) and the crowd that moves every enabled NavMeshAgent at the navigation phase of a frame.
+// Detour and Recast stay inside the .cpp.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class NavMeshAgent;
+
+class NavigationService : public Service {
+public:
+    explicit NavigationService(Engine& engine);
+    ~NavigationService() override;
+
+    void step(Phase phase, float dt) override;
+    void sceneCreated(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
+
+    // ---- queries ----
+    bool hasMesh() const;
+    int polygonCount() const;
+    int tileCount() const;
+    // Nearest mesh point within `halfExtents` (units, per axis) of `p`; false when there is none.
+    bool samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest);
+    // Agents currently placed on the mesh.
+    int agentCount() const;
+
+    // ---- costs, for benchmarks ----
+    // Cumulative microseconds spent inside Detour calls (crowd update, queries, agent changes).
+    double libraryMicros() const;
+    // Milliseconds the last mesh build took (Recast and Detour).
+    double buildMillis() const;
+
+    // ---- used by NavMeshAgent ----
+    void addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+    void warpAgent(NavMeshAgent& agent);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#include "platform/scene_io/input_script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene_io/scene_loader.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& file, size_t index, const std::string& what) {
+    throw ScriptError(file + ": entry " + std::to_string(index) + ": " + what);
+}
+
+std::string readNonEmpty(const json& e, const char* key, const std::string& file, size_t index) {
+    const json& v = e[key];
+    if (!v.is_string() || v.get<std::string>().empty())
+        fail(file, index, std::string("'") + key + "': expected a non-empty string, found " + jsonKind(v));
+    return v.get<std::string>();
+}
+
+}  // namespace
+
+InputScript InputScript::fromJson(const json& doc, const std::string& file, float frameTime) {
+    if (!doc.is_array()) throw ScriptError(file + ": expected a list of entries, found " + jsonKind(doc));
+    InputScript s;
+    s.frameTime_ = frameTime;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const json& e = doc[i];
+        if (!e.is_object()) fail(file, i, "expected an object, found " + jsonKind(e));
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (it.key() != "t" && it.key() != "frame" && it.key() != "stick" && it.key() != "press" && it.key() != "key" &&
+                it.key() != "dump")
+                fail(file, i, "unknown key '" + it.key() + "'");
+        Entry entry;
+        entry.index = i;
+        if (e.contains("t") == e.contains("frame")) fail(file, i, "needs exactly one of 't' (seconds) or 'frame'");
+        if (e.contains("t")) {
+            const json& t = e["t"];
+            if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0)
+                fail(file, i, "'t': expected seconds (a number >= 0), found " + jsonKind(t));
+            double frames = std::ceil((t.get<double>() - 1e-6) / static_cast<double>(frameTime));
+            if (frames > 1e15) fail(file, i, "'t': too late to reach");
+            entry.frame = std::max<int64_t>(1, static_cast<int64_t>(frames));
+        } else {
+            const json& f = e["frame"];
+            if (!f.is_number_integer() || f.get<int64_t>() < 0)
+                fail(file, i, "'frame': expected a frame number (a whole number >= 0), found " + jsonKind(f));
+            entry.frame = std::max<int64_t>(1, f.get<int64_t>());
+        }
+        if (e.contains("stick")) {
+            const json& st = e["stick"];
+            bool ok = st.is_array() && st.size() == 2 && st[0].is_number() && st[1].is_number() &&
+                      std::fabs(st[0].get<double>()) <= 1 && std::fabs(st[1].get<double>()) <= 1;
+            if (!ok) fail(file, i, "'stick': expected [h, v] with each in [-1, 1], found " + st.dump());
+            entry.stick = std::make_pair(st[0].get<float>(), st[1].get<float>());
+        }
+        if (e.contains("press")) entry.press = readNonEmpty(e, "press", file, i);
+        if (e.contains("key")) entry.key = readNonEmpty(e, "key", file, i);
+        if (e.contains("dump")) entry.dump = readNonEmpty(e, "dump", file, i);
+        if (!entry.stick && entry.press.empty() && entry.key.empty() && entry.dump.empty())
+            fail(file, i, "does nothing: give 'stick', 'press', 'key' or 'dump'");
+        s.entries_.push_back(std::move(entry));
+    }
+    std::stable_sort(s.entries_.begin(), s.entries_.end(), [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    return s;
+}
+
+InputScript InputScript::fromText(const std::string& text, const std::string& file, float frameTime) {
+    json doc;
+    try {
+        doc = parseJsonText(text, file);
+    } catch (const SceneError& e) {
+        throw ScriptError(e.what());
+    }
+    return fromJson(doc, file, frameTime);
+}
+
+InputScript InputScript::fromFile(const std::string& path, float frameTime) {
+    std::string text;
+    try {
+        text = readTextFile(path);
+    } catch (const SceneError& e) {
+        throw ScriptError(e.what());
+    }
+    return fromText(text, path, frameTime);
+}
+
+void InputScript::applyStick(std::pair<float, float> hv) {
+    bool released = hv.first == 0 && hv.second == 0;
+    if (released) {
+        stick_ = StickInput{0, 0, false, stick_.touchId};
+        return;
+    }
+    if (!stick_.held) {
+        ++stick_.touchId;
+        stick_.held = true;
+    }
+    stick_.h = hv.first;
+    stick_.v = hv.second;
+}
+
+FrameInput InputScript::inputFor(int64_t frame) {
+    FrameInput in;
+    in.deltaTime = frameTime_;
+    for (; next_ < entries_.size() && entries_[next_].frame <= frame; ++next_) {
+        const Entry& e = entries_[next_];
+        if (e.stick) applyStick(*e.stick);
+        if (!e.press.empty()) in.presses.push_back(e.press);
+        if (!e.key.empty()) in.keysDown.push_back(e.key);
+    }
+    in.stick = stick_;
+    return in;
+}
+
+std::vector<std::string> InputScript::dumpsAfter(int64_t frame) const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries_)
+        if (e.frame == frame && !e.dump.empty()) out.push_back(e.dump);
+    return out;
+}
+
+}  // namespace platform

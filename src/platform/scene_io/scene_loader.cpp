@@ -1,0 +1,205 @@
+#include "platform/scene_io/scene_loader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/scene_io/build_list.h"
+#include "platform/scene_io/object_spec.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& file, const std::string& what) { throw SceneError(file + ": " + what); }
+
+std::string lineColumn(const std::string& text, size_t byte) {
+    // nlohmann counts the byte that failed from 1; clamp for errors at the very end.
+    size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The parser's own words without its "[json.exception...] parse error at line L, column C: " prefix.
+std::string parserDetail(const std::string& what) {
+    size_t col = what.find("column ");
+    size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+std::vector<std::string> readLayers(const json& doc, const std::string& file) {
+    if (!doc.contains("layers")) return {"Default"};
+    const json& l = doc["layers"];
+    if (!l.is_array() || l.empty()) fail(file, "'layers': expected a list of layer names, found " + jsonKind(l));
+    if (l.size() > 32) fail(file, "'layers': at most 32 layers, found " + std::to_string(l.size()));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < l.size(); ++i) {
+        if (!l[i].is_string() || l[i].get<std::string>().empty())
+            fail(file, "'layers'[" + std::to_string(i) + "]: expected a layer name, found " + jsonKind(l[i]));
+        const std::string n = l[i].get<std::string>();
+        if (std::find(names.begin(), names.end(), n) != names.end()) fail(file, "'layers': layer '" + n + "' is listed twice");
+        names.push_back(n);
+    }
+    return names;
+}
+
+std::vector<std::pair<int, int>> readIgnoredPairs(const json& doc, const Scene& scene, const std::string& file) {
+    std::vector<std::pair<int, int>> pairs;
+    if (!doc.contains("ignoreLayers")) return pairs;
+    const json& l = doc["ignoreLayers"];
+    if (!l.is_array()) fail(file, "'ignoreLayers': expected a list of [layer, layer] pairs, found " + jsonKind(l));
+    for (size_t i = 0; i < l.size(); ++i) {
+        const std::string at = "'ignoreLayers'[" + std::to_string(i) + "]";
+        const json& p = l[i];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
+            fail(file, at + ": expected a pair of layer names, found " + jsonKind(p));
+        int a = scene.layerIndex(p[0].get<std::string>()), b = scene.layerIndex(p[1].get<std::string>());
+        if (a < 0) fail(file, at + ": unknown layer '" + p[0].get<std::string>() + "'");
+        if (b < 0) fail(file, at + ": unknown layer '" + p[1].get<std::string>() + "'");
+        pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
+// Ids unique, parents present and no object its own ancestor; returns each spec's parent index (-1: root).
+std::vector<int> resolveParents(const std::vector<ObjectSpec>& specs) {
+    std::map<std::string, int> index;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        auto [it, fresh] = index.emplace(specs[i].id, static_cast<int>(i));
+        if (!fresh) {
+            const ObjectSpec& first = specs[static_cast<size_t>(it->second)];
+            std::string also = first.file == specs[i].file ? "" : " (first used in " + first.file + ")";
+            fail(specs[i].file, "object '" + specs[i].id + "': duplicate id" + also);
+        }
+    }
+    std::vector<int> parent(specs.size(), -1);
+    for (size_t i = 0; i < specs.size(); ++i) {
+        if (!specs[i].hasParent) continue;
+        auto p = index.find(specs[i].parent);
+        if (p == index.end()) fail(specs[i].file, "object '" + specs[i].id + "': 'parent': no object '" + specs[i].parent + "' in the scene");
+        parent[i] = p->second;
+    }
+    for (size_t i = 0; i < specs.size(); ++i) {
+        std::string chain = specs[i].id;
+        int at = parent[i];
+        for (size_t steps = 0; at >= 0; ++steps, at = parent[static_cast<size_t>(at)]) {
+            chain += " -> " + specs[static_cast<size_t>(at)].id;
+            if (at == static_cast<int>(i) || steps > specs.size())
+                fail(specs[i].file, "object '" + specs[i].id + "': 'parent': cycle " + chain);
+        }
+    }
+    return parent;
+}
+
+void readFieldValues(GameObject& o, const ObjectSpec& spec, const Scene& scene) {
+    for (size_t k = 0; k < spec.components.size(); ++k) {
+        const ComponentSpec& cs = spec.components[k];
+        Component& c = *o.components()[k];
+        for (const FieldSpec& f : cs.fields) {
+            const std::string where = "object '" + spec.id + "': component '" + cs.type->name + "': field '" + f.name + "'";
+            try {
+                cs.type->field(f.name)->read(c, f.value, scene);
+            } catch (const FieldError& e) {
+                fail(f.file, where + ": " + e.what());
+            } catch (const json::exception& e) {
+                fail(f.file, where + ": " + e.what());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(path + ": cannot open: " + std::strerror(errno));
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) throw SceneError(path + ": cannot read: " + std::strerror(errno));
+    return s.str();
+}
+
+json parseJsonText(const std::string& text, const std::string& sourceName) {
+    try {
+        return json::parse(text, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        throw SceneError(sourceName + ": invalid JSON at " + lineColumn(text, e.byte) + ": " + parserDetail(e.what()));
+    }
+}
+
+std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std::string& file) {
+    if (!doc.is_object()) fail(file, "expected a scene {\"objects\": [...]}, found " + jsonKind(doc));
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "buildIndex" && it.key() != "layers" && it.key() != "ignoreLayers" && it.key() != "objects")
+            fail(file, "unknown key '" + it.key() + "'");
+    auto scene = engine.newScene();
+    scene->path = file;
+    if (doc.contains("buildIndex")) {
+        if (!doc["buildIndex"].is_number_integer()) fail(file, "'buildIndex': expected a whole number, found " + jsonKind(doc["buildIndex"]));
+        scene->buildIndex = doc["buildIndex"].get<int>();
+    }
+    scene->layers = readLayers(doc, file);
+    scene->ignoredLayerPairs = readIgnoredPairs(doc, *scene, file);
+
+    SpecReader reader(assetDirectory(engine.config()) + "/prefabs");
+    const std::vector<ObjectSpec> specs = reader.readObjects(doc.contains("objects") ? doc["objects"] : json::array(), file);
+    const std::vector<int> parents = resolveParents(specs);
+
+    // Pass 1: every object and its components, in file order.
+    std::vector<GameObject*> objects;
+    for (const ObjectSpec& s : specs) {
+        int layer = s.layer.empty() ? 0 : scene->layerIndex(s.layer);
+        if (layer < 0) fail(s.layerFile, "object '" + s.id + "': 'layer': unknown layer '" + s.layer + "'");
+        GameObject& o = scene->createObject(s.name, s.id);
+        o.tag = s.tag;
+        o.layer = layer;
+        o.setActiveSelfSilently(s.active);
+        o.transform().setLocalPosition(s.position);
+        o.transform().setLocalEulerAngles(s.euler);
+        o.transform().setLocalScale(s.scale);
+        for (const ComponentSpec& cs : s.components) {
+            Component& c = o.addComponent(cs.type->create());
+            if (!cs.enabled) c.setEnabled(false);  // the scene is not live: no callbacks yet
+        }
+        objects.push_back(&o);
+    }
+    // Pass 2: the hierarchy; poses stay local as written.
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (parents[i] >= 0) objects[i]->transform().setParent(&objects[static_cast<size_t>(parents[i])]->transform(), false);
+    // Pass 3: fields, now that every reference has its target.
+    for (size_t i = 0; i < specs.size(); ++i) readFieldValues(*objects[i], specs[i], *scene);
+    return scene;
+}
+
+std::unique_ptr<Scene> readSceneText(Engine& engine, const std::string& text, const std::string& sourceName) {
+    return readSceneJson(engine, parseJsonText(text, sourceName), sourceName);
+}
+
+std::unique_ptr<Scene> readSceneFile(Engine& engine, const std::string& path) {
+    return readSceneText(engine, readTextFile(path), path);
+}
+
+SceneReadResult tryReadSceneFile(Engine& engine, const std::string& path) {
+    SceneReadResult r;
+    try {
+        r.scene = readSceneFile(engine, path);
+    } catch (const SceneError& e) {
+        r.error = e.what();
+    }
+    return r;
+}
+
+void loadSceneFile(Engine& engine, const std::string& path) { engine.loadSceneNow(readSceneFile(engine, path)); }
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// playerHPManager: on the hero's animated model; receives the swing animation's events
+// (HPReducer, vibrate, hitBlood) for the hero's melee component.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+class playerAutoAttack;
+
+class playerHPManager : public platform::Behaviour {
+    PLATFORM_COMPONENT(playerHPManager)
+public:
+    playerAutoAttack* pA = nullptr;  // the hero's melee component the events go to
+};

@@ -1,0 +1,3 @@
+#include "progress/IVibrator.h"
+
+IVibrator::~IVibrator() = default;

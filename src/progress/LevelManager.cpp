@@ -1,0 +1,88 @@
+#include "progress/LevelManager.h"
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/storage/preferences.h"
+#include "platform/ui/widgets.h"
+#include "progress/GameManager.h"
+#include "progress/SaveAndLoadData.h"
+
+LevelManager* LevelManager::Instance = nullptr;
+
+PLATFORM_REFLECT(LevelManager) {
+    t.field("WinPanal", &LevelManager::WinPanal)
+        .field("levelText", &LevelManager::levelText)
+        .field("gm", &LevelManager::gm)
+        .field("LevelCount", &LevelManager::LevelCount)
+        .operation("NextLevel", &LevelManager::NextLevel)
+        .operation("saveCoin", &LevelManager::saveCoin)
+        .operation("loadWinPanal", &LevelManager::loadWinPanal);
+}
+
+int LevelManager::sceneFor(int levelCount) {
+    // The game never stores a negative level, but a hand-edited preferences file could.
+    int s = levelCount % 3;
+    return s < 0 ? s + 3 : s;
+}
+
+void LevelManager::Awake() { Instance = this; }
+
+void LevelManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void LevelManager::Start() {
+    gm = GameManager::instance;
+    chooseScene();
+    if (levelText) levelText->text = "Level : " + std::to_string(LevelCount + 1);
+}
+
+void LevelManager::chooseScene() {
+    platform::Preferences& prefs = platform::Preferences::get();
+    if (prefs.hasKey(LevelCountKey)) LevelCount = prefs.getInt(LevelCountKey);
+    if (prefs.hasKey("coin") && gm) gm->maxCoin = prefs.getFloat("coin");
+    const int s = sceneFor(LevelCount);
+    if (gameObject().scene().buildIndex != s) gameObject().engine().loadScene(s);
+}
+
+void LevelManager::Update() {
+    loadWinPanal();
+    if (gameObject().engine().keyDown("R")) debugReset();
+}
+
+void LevelManager::loadWinPanal() {
+    if (!gm || !gm->GameComplete) return;
+    platform::startSequence(*this, showWinPanal(2.5f));
+}
+
+platform::Sequence LevelManager::showWinPanal(float delay) {
+    co_await platform::wait(delay);
+    if (WinPanal) WinPanal->setActive(true);
+}
+
+void LevelManager::debugReset() {
+    platform::Preferences& prefs = platform::Preferences::get();
+    prefs.setFloat("coin", 0.0f);
+    prefs.setInt(LevelCountKey, 0);
+    prefs.save();
+}
+
+void LevelManager::NextLevel() {
+    if (SaveAndLoadData::instance) SaveAndLoadData::instance->ResetData();
+    LevelCount = LevelCount + 1;
+    platform::Preferences& prefs = platform::Preferences::get();
+    prefs.setInt(LevelCountKey, LevelCount);
+    if (gm) prefs.setFloat("coin", gm->maxCoin);
+    prefs.save();
+    gameObject().engine().loadScene(sceneFor(LevelCount));
+}
+
+void LevelManager::saveCoin() {
+    if (!gm) return;
+    platform::Preferences& prefs = platform::Preferences::get();
+    prefs.setFloat("coin", gm->maxCoin);
+    prefs.save();
+}
+
+void LevelManager::OnApplicationQuit() { saveCoin(); }

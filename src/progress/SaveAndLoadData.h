@@ -1,0 +1,43 @@
+// SaveAndLoadData: copies between the save file and the scene. At creation (before any first
+// frame) it loads the file and writes the conquest flags, garrison counts and waiting-area prices
+// into the scene; saveData() writes the scene back, ResetData() writes the defaults.
+// One per level scene, reached through SaveAndLoadData::instance (set in Awake, cleared in OnDestroy).
+//
+// thm lists town halls 1 to 4, waitingAreas waiting areas 1 to 3. Entries the scene leaves out (or
+// leaves absent) are skipped: the record keeps its values for them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+#include "progress/GameData.h"
+
+class TownHallManager;
+class waitingAreaUnlockPoint;
+
+class SaveAndLoadData : public platform::Behaviour {
+    PLATFORM_COMPONENT(SaveAndLoadData)
+public:
+    static SaveAndLoadData* instance;  // the scene's save component; null when none is loaded
+
+    std::vector<TownHallManager*> thm;                   // town halls 1 to 4
+    std::vector<waitingAreaUnlockPoint*> waitingAreas;   // waiting areas 1 to 3
+    GameData data;                                       // loaded at creation, written by each save
+    std::string path;                                    // appended to the storage directory; begins with '/'
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Record -> scene; logs "DATA LOADED".
+    void loadData();
+    // Scene -> record -> file; logs "DATA SAVED" once the file is written (an error line otherwise).
+    void saveData();
+    // Defaults -> record -> file, leaving the scene as it is; logs "DATA RESETED" once written.
+    void ResetData();
+
+    // A price in coins as the file keeps it: truncated toward zero (14.7 -> 14, -0.4 -> 0),
+    // limited to the 32-bit range, and 0 for a value that is not a number.
+    static int32_t wholeCoins(float price);
+};

@@ -1,0 +1,113 @@
+#include "progress/SaveManager.h"
+
+#include <array>
+
+#include "platform/core/engine.h"
+#include "platform/storage/binary_record.h"
+#include "platform/storage/files.h"
+
+namespace record = platform::record;
+
+const std::string SaveManager::libraryName = "IsleConquest, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+namespace {
+struct MemberSpec {
+    const char* name;
+    record::Primitive type;
+};
+constexpr record::Primitive B = record::Primitive::Boolean;
+constexpr record::Primitive I = record::Primitive::Int32;
+const std::array<MemberSpec, 11> kMembers{{{"TH1", B}, {"TH1AFKCount", I}, {"TH2", B}, {"TH2AFKCount", I},
+                                           {"TH3", B}, {"TH3AFKCount", I}, {"TH4", B}, {"TH4AFKCount", I},
+                                           {"WaitingArea1", I}, {"WaitingArea2", I}, {"WaitingArea3", I}}};
+
+std::array<int32_t, 11> valuesOf(const GameData& d) {
+    return {d.TH1, d.TH1AFKCount, d.TH2, d.TH2AFKCount, d.TH3, d.TH3AFKCount,
+            d.TH4, d.TH4AFKCount, d.WaitingArea1, d.WaitingArea2, d.WaitingArea3};
+}
+
+GameData fromValues(const std::array<int32_t, 11>& v) {
+    GameData d;
+    d.TH1 = v[0] != 0, d.TH1AFKCount = v[1], d.TH2 = v[2] != 0, d.TH2AFKCount = v[3];
+    d.TH3 = v[4] != 0, d.TH3AFKCount = v[5], d.TH4 = v[6] != 0, d.TH4AFKCount = v[7];
+    d.WaitingArea1 = v[8], d.WaitingArea2 = v[9], d.WaitingArea3 = v[10];
+    return d;
+}
+
+// Moves an unusable file out of the way so that the fresh save neither fails nor destroys it.
+void setAside(const std::string& full, const std::string& problem) {
+    std::string error;
+    std::string aside = platform::keepAside(full, &error);
+    platform::log().error("save file '" + full + "' " + problem + "; starting from defaults, " +
+                          (aside.empty() ? "and it could not be moved aside: " + error : "the old file is kept as '" + aside + "'"));
+}
+}  // namespace
+
+std::vector<uint8_t> SaveManager::encode(const GameData& data) {
+    record::Object o{libraryName, "GameData", {}};
+    auto values = valuesOf(data);
+    for (size_t i = 0; i < kMembers.size(); ++i) o.members.push_back({kMembers[i].name, kMembers[i].type, values[i]});
+    return record::encode(o);
+}
+
+bool SaveManager::decode(const std::vector<uint8_t>& bytes, GameData& out, std::string* why) {
+    auto fail = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    record::Object o;
+    std::string error;
+    if (!record::decode(bytes, o, &error)) return fail(error);
+    if (o.className != "GameData") return fail("it holds a '" + o.className + "', not a GameData");
+    if (o.members.size() != kMembers.size())
+        return fail("it has " + std::to_string(o.members.size()) + " members, GameData has " + std::to_string(kMembers.size()));
+    std::array<int32_t, 11> values{};
+    for (size_t i = 0; i < kMembers.size(); ++i) {
+        if (o.members[i].name != kMembers[i].name)
+            return fail("member " + std::to_string(i + 1) + " is '" + o.members[i].name + "', expected '" + kMembers[i].name + "'");
+        if (o.members[i].type != kMembers[i].type) return fail("member '" + o.members[i].name + "' has the wrong type");
+        values[i] = o.members[i].value;
+    }
+    out = fromValues(values);
+    return true;
+}
+
+std::string SaveManager::fullName(const std::string& fileName) {
+    std::string why;
+    if (!platform::isStorageRelativePath(fileName, &why)) {
+        platform::log().error("save file name '" + fileName + "' refused: " + why);
+        return "";
+    }
+    return platform::storageDirectory() + fileName;
+}
+
+GameData SaveManager::Load(const std::string& fileName) {
+    const std::string full = fullName(fileName);
+    if (full.empty()) return GameData{};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (platform::readFile(full, bytes, &error)) {
+        case platform::FileStatus::Ok: {
+            GameData data;
+            if (decode(bytes, data, &error)) return data;
+            setAside(full, "is not a GameData record (" + error + ")");
+            break;
+        }
+        case platform::FileStatus::Failed: setAside(full, "cannot be read (" + error + ")"); break;
+        case platform::FileStatus::Missing: break;
+    }
+    GameData fresh;
+    Save(fresh, fileName);
+    return fresh;
+}
+
+bool SaveManager::Save(const GameData& data, const std::string& fileName) {
+    const std::string full = fullName(fileName);
+    if (full.empty()) return false;
+    std::string error;
+    if (!platform::writeFileAtomically(full, encode(data), &error)) {
+        platform::log().error("save file not written, the old one is unchanged: " + error);
+        return false;
+    }
+    return true;
+}

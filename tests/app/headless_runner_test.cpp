@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/headless_runner.h"
+#include "platform/scene_io/build_list.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/scene_io/state_dump.h"
+#include "platform/scene_io/io_probe.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+
+namespace {
+struct RunResult {
+    int status;
+    std::string err;
+};
+
+RunResult run(const app::HeadlessOptions& o) {
+    std::ostringstream err;
+    app::HeadlessOptions quiet = o;
+    quiet.echoLog = false;
+    int status = app::runHeadless(quiet, err);
+    return {status, err.str()};
+}
+}  // namespace
+
+TEST(HeadlessRunner, ScriptInputReachesUpdateAtItsFrameAndDumpsFollow) {
+    TempDir dir;
+    app::HeadlessOptions o;
+    o.scene = dir.write("s.json", R"({"buildIndex": 4, "objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
+    o.input = dir.write("in.json", R"([
+      {"t": 0.5, "stick": [0, 1]},
+      {"frame": 3, "press": "Follow"},
+      {"frame": 90, "key": "R"},
+      {"t": 1.0, "dump": ")" + (dir / "at1s.json") + R"("},
+      {"t": 1.25, "stick": [0, 0]}
+    ])");
+    o.frames = 100;
+    o.dump = dir / "end.json";
+    IoInputRecorder::journal().clear();
+    RunResult r = run(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    const auto& j = IoInputRecorder::journal();
+    ASSERT_EQ(j.size(), 100u);
+    for (const auto& seen : j) {
+        SCOPED_TRACE(seen.frame);
+        EXPECT_FLOAT_EQ(seen.input.deltaTime, 1.0f / 60.0f);
+        EXPECT_EQ(seen.input.presses, seen.frame == 3 ? std::vector<std::string>{"Follow"} : std::vector<std::string>{});
+        EXPECT_EQ(seen.input.keysDown, seen.frame == 90 ? std::vector<std::string>{"R"} : std::vector<std::string>{});
+        EXPECT_EQ(seen.input.stick.held, seen.frame >= 30 && seen.frame < 75);
+        EXPECT_EQ(seen.input.stick.touchId, seen.frame >= 30 ? 1u : 0u);
+    }
+    EXPECT_EQ(j.front().frame, 1);
+
+    json mid = json::parse(TempDir::read(dir / "at1s.json"));
+    EXPECT_EQ(mid["frame"], 60);
+    EXPECT_EQ(mid["time"], 1.0);
+    EXPECT_EQ(mid["scene"], 4);
+    auto quitLogged = [](const json& d) { return !d["log"].empty() && d["log"].back() == "recorder quit"; };
+    EXPECT_FALSE(quitLogged(mid));
+    json end = json::parse(TempDir::read(dir / "end.json"));
+    EXPECT_EQ(end["frame"], 100);
+    EXPECT_TRUE(quitLogged(end));  // the quit comes before the last dump
+    EXPECT_EQ(end["objects"][0]["id"], "rec");
+}
+
+TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
+    TempDir dir;
+    const std::string good = dir.write("good.json", R"({"objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
+    const std::string typo = dir.write("typo.json", R"({"objects": [{"id": "hero", "components": [{"type": "IoProbe", "fields": {"sped": 1}}]}]})");
+    const std::string script = dir.write("bad.json", R"([{"t": 1, "stick": [0, 3]}])");
+    struct Case {
+        std::string scene, input, dump;
+        std::string err;
+    };
+    const Case cases[] = {
+        {typo, "", "", typo + ": object 'hero': component 'IoProbe': unknown field 'sped'\n"},
+        {dir / "missing.json", "", "", dir / "missing.json" + ": cannot open: No such file or directory\n"},
+        {good, script, "", script + ": entry 0: 'stick': expected [h, v] with each in [-1, 1], found [0,3]\n"},
+        {good, "", dir / "no/dir/out.json", "isle-conquest: " + (dir / "no/dir/out.json") + ": cannot write: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        app::HeadlessOptions o;
+        o.scene = c.scene;
+        o.input = c.input;
+        o.dump = c.dump;
+        o.frames = 5;
+        IoInputRecorder::journal().clear();
+        RunResult r = run(o);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        if (c.dump.empty()) {
+            EXPECT_TRUE(IoInputRecorder::journal().empty());
+        }
+    }
+}
+
+TEST(HeadlessRunner, WithoutASceneTheBuildListStartsAtSceneZero) {
+    TempDir dir;
+    dir.write("scenes/scenes.json", R"(["first.json", "second.json"])");
+    dir.write("scenes/first.json", R"({"objects": [{"id": "one"}]})");
+    app::HeadlessOptions o;
+    o.assetDir = dir.path();
+    o.frames = 1;
+    o.dump = dir / "d.json";
+    RunResult r = run(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    json d = json::parse(TempDir::read(dir / "d.json"));
+    EXPECT_EQ(d["scene"], 0);  // the list's index, although the file gives none
+    EXPECT_EQ(d["objects"][0]["id"], "one");
+}

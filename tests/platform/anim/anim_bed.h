@@ -1,0 +1,55 @@
+// A scratch asset directory for animator tests: controllers are written as real files and loaded
+// through the engine's AnimationService, like the game's own.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+
+namespace anim_test {
+
+class AssetDir {
+public:
+    AssetDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "isle-anim-XXXXXX").string();
+        dir_ = mkdtemp(tmpl.data());
+        std::filesystem::create_directories(std::filesystem::path(dir_) / "animators");
+    }
+    ~AssetDir() { std::filesystem::remove_all(dir_); }
+    AssetDir(const AssetDir&) = delete;
+    AssetDir& operator=(const AssetDir&) = delete;
+
+    const std::string& path() const { return dir_; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(std::filesystem::path(dir_) / "animators" / (name + ".json")) << text;
+    }
+
+private:
+    std::string dir_;
+};
+
+// An engine reading assets from `dir`, with one live object carrying an Animator on `controller`.
+struct Bed {
+    explicit Bed(const AssetDir& dir, const std::string& controller)
+        : engine(platform::EngineConfig{.dataDir = "", .assetDir = dir.path()}) {
+        auto scene = engine.newScene();
+        object = &scene->createObject("rig");
+        animator = &object->addComponent<platform::Animator>();
+        animator->controller = controller;
+        staged = std::move(scene);
+    }
+    // Adds components to `object` before calling go(); go() activates the scene.
+    void go() { engine.loadSceneNow(std::move(staged)); }
+
+    platform::Engine engine;
+    platform::GameObject* object = nullptr;
+    platform::Animator* animator = nullptr;
+    std::unique_ptr<platform::Scene> staged;
+};
+
+}  // namespace anim_test

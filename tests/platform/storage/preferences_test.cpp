@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/storage/preferences.h"
+#include "platform/storage/temp_dir.h"
+
+using namespace platform;
+using storage_test::TempDir;
+
+namespace {
+EngineConfig onDisk(const TempDir& dir) {
+    EngineConfig c;
+    c.dataDir = dir.path();
+    return c;
+}
+}  // namespace
+
+TEST(Preferences, SavedValuesSurviveARestartUnsavedOnesDoNot) {
+    TempDir dir;
+    {
+        Engine engine(onDisk(dir));
+        Preferences& p = Preferences::get();
+        EXPECT_FALSE(p.hasKey("Level"));
+        EXPECT_EQ(p.getInt("Level", 7), 7);
+        p.setInt("Level", 4);
+        p.setFloat("coin", 1234.625f);
+        p.setFloat("tiny", 1e-38f);
+        ASSERT_TRUE(p.save());
+        p.setInt("Level", 99);  // never saved
+        EXPECT_EQ(&Preferences::get(), &p);
+    }
+    Engine again(onDisk(dir));
+    Preferences& p = Preferences::get();
+    EXPECT_EQ(p.file(), dir / "prefs.json");
+    EXPECT_EQ(p.getInt("Level"), 4);
+    EXPECT_EQ(p.getFloat("coin"), 1234.625f);
+    EXPECT_EQ(p.getFloat("tiny"), 1e-38f);
+    EXPECT_TRUE(again.log().lines().empty());
+}
+
+TEST(Preferences, AKeyHoldsOneKindOfValue) {
+    TempDir dir;
+    Engine engine(onDisk(dir));
+    Preferences& p = Preferences::get();
+    p.setInt("coin", 5);
+    EXPECT_EQ(p.getFloat("coin", -1), -1);  // an integer is not read as a float
+    p.setFloat("coin", 2.5f);
+    EXPECT_EQ(p.getInt("coin", -1), -1);
+    EXPECT_EQ(p.getFloat("coin"), 2.5f);
+    p.deleteKey("coin");
+    EXPECT_FALSE(p.hasKey("coin"));
+    p.setInt("a", 1);
+    p.deleteAll();
+    EXPECT_FALSE(p.hasKey("a"));
+}
+
+TEST(Preferences, ExtremeValuesRoundTrip) {
+    TempDir dir;
+    {
+        Engine engine(onDisk(dir));
+        Preferences& p = Preferences::get();
+        p.setInt("min", std::numeric_limits<int>::min());
+        p.setInt("max", std::numeric_limits<int>::max());
+        p.setFloat("inf", std::numeric_limits<float>::infinity());
+        p.setFloat("-inf", -std::numeric_limits<float>::infinity());
+        p.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        p.setFloat("third", 1.0f / 3.0f);
+        ASSERT_TRUE(p.save());
+    }
+    Engine engine(onDisk(dir));
+    Preferences& p = Preferences::get();
+    EXPECT_EQ(p.getInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(p.getInt("max"), std::numeric_limits<int>::max());
+    EXPECT_EQ(p.getFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(p.getFloat("-inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(p.getFloat("nan")));
+    EXPECT_EQ(p.getFloat("third"), 1.0f / 3.0f);
+    EXPECT_TRUE(engine.log().lines().empty());
+}
+
+TEST(Preferences, SavingTwiceWritesTheSameBytes) {
+    TempDir dir;
+    Engine engine(onDisk(dir));
+    Preferences& p = Preferences::get();
+    p.setFloat("coin", 3.5f);
+    p.setInt("Level", 2);
+    ASSERT_TRUE(p.save());
+    auto first = storage_test::readBytes(dir / "prefs.json");
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(storage_test::readBytes(dir / "prefs.json"), first);
+}
+
+TEST(Preferences, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    const char* damaged[] = {
+        "",                                          // empty
+        "{\"ints\": {\"Level\": 4}, \"floats\": {",  // cut off mid-write
+        "[1, 2, 3]",                                 // not an object
+        "{\"ints\": {\"Level\": \"four\"}}",         // wrong type
+        "{\"ints\": {\"Level\": 4.5}}",              // not an integer
+        "{\"ints\": {\"Level\": 99999999999}}",      // out of range
+        "{\"floats\": {\"coin\": true}}",
+        "{\"ints\": {\"k\": 1}, \"floats\": {\"k\": 1.5}}",  // one key, two kinds
+        "{\"colours\": {}}",                         // unknown section
+        "\x89PNG\r\n\x1a\n",                         // some other file
+    };
+    for (const char* text : damaged) {
+        TempDir dir;
+        storage_test::writeText(dir / "prefs.json", text);
+        Engine engine(onDisk(dir));
+        Preferences& p = Preferences::get();
+        EXPECT_FALSE(p.hasKey("Level")) << text;
+        ASSERT_EQ(engine.log().lines().size(), 1u) << text;
+        EXPECT_EQ(engine.log().lines()[0].rfind("Error: preferences file", 0), 0u) << engine.log().lines()[0];
+        EXPECT_NE(engine.log().lines()[0].find("prefs.json.damaged"), std::string::npos);
+        EXPECT_FALSE(storage_test::exists(dir / "prefs.json")) << text;
+        EXPECT_EQ(storage_test::readBytes(dir / "prefs.json.damaged"),
+                  std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+        // The game goes on: a later save writes a good file beside the kept one.
+        p.setInt("Level", 1);
+        ASSERT_TRUE(p.save());
+        Engine restarted(onDisk(dir));
+        EXPECT_EQ(Preferences::get().getInt("Level"), 1);
+    }
+}
+
+TEST(Preferences, AFailedSaveIsReportedAndKeepsTheOldFile) {
+    TempDir dir;
+    {
+        Engine engine(onDisk(dir));
+        Preferences::get().setInt("Level", 3);
+        ASSERT_TRUE(Preferences::get().save());
+    }
+    // Only one file name is free for the temporary file: block it with a directory.
+    std::filesystem::create_directories(dir / "prefs.json.tmp/blocked");
+    {
+        Engine engine(onDisk(dir));
+        Preferences::get().setInt("Level", 4);
+        EXPECT_FALSE(Preferences::get().save());
+        ASSERT_EQ(engine.log().lines().size(), 1u);
+        EXPECT_EQ(engine.log().lines()[0].rfind("Error: preferences not saved", 0), 0u) << engine.log().lines()[0];
+    }
+    Engine engine(onDisk(dir));
+    EXPECT_EQ(Preferences::get().getInt("Level"), 3);
+}
+
+TEST(Preferences, EachEngineHasItsOwnStore) {
+    TempDir a, b;
+    Engine first(onDisk(a));
+    Preferences::get().setInt("Level", 1);
+    {
+        Engine second(onDisk(b));
+        EXPECT_FALSE(Preferences::get().hasKey("Level"));
+        EXPECT_EQ(Preferences::get().file(), b / "prefs.json");
+    }
+    EXPECT_EQ(Preferences::get().getInt("Level"), 1);
+    EXPECT_FALSE(storage_test::exists(a / "prefs.json"));  // nothing is written before save()
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/engine.h"
+#include "platform/storage/binary_record.h"
+#include "platform/storage/files.h"
+#include "platform/storage/temp_dir.h"
+#include "progress/SaveManager.h"
+
+using namespace platform;
+using storage_test::readBytes;
+using storage_test::TempDir;
+using storage_test::writeBytes;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+void append(Bytes& b, std::initializer_list<int> bytes) {
+    for (int x : bytes) b.push_back(static_cast<uint8_t>(x));
+}
+void appendString(Bytes& b, const std::string& s) {
+    b.push_back(static_cast<uint8_t>(s.size()));  // every string here is shorter than 128 bytes
+    b.insert(b.end(), s.begin(), s.end());
+}
+
+// The save file as the record table gives it, written out by hand; only the 32 value bytes vary.
+Bytes golden(std::initializer_list<int> values) {
+    Bytes b;
+    append(b, {0x00, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0});
+    append(b, {0x0c, 2, 0, 0, 0});
+    appendString(b, "IsleConquest, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null");
+    append(b, {0x05, 1, 0, 0, 0});
+    appendString(b, "GameData");
+    append(b, {11, 0, 0, 0});
+    for (const char* name : {"TH1", "TH1AFKCount", "TH2", "TH2AFKCount", "TH3", "TH3AFKCount", "TH4", "TH4AFKCount",
+                             "WaitingArea1", "WaitingArea2", "WaitingArea3"})
+        appendString(b, name);
+    append(b, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    append(b, {1, 8, 1, 8, 1, 8, 1, 8, 8, 8, 8});
+    append(b, {2, 0, 0, 0});
+    EXPECT_EQ(values.size(), 32u);
+    append(b, values);
+    append(b, {0x0b});
+    return b;
+}
+
+const Bytes kDefaultFile = golden({0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 15, 0, 0, 0, 30, 0, 0, 0, 60, 0, 0, 0});
+
+GameData mixed() {
+    GameData d;
+    d.TH1 = true, d.TH1AFKCount = 3, d.TH3 = true, d.TH3AFKCount = 258, d.TH4AFKCount = -1;
+    d.WaitingArea1 = 14, d.WaitingArea2 = 0, d.WaitingArea3 = -7;
+    return d;
+}
+const Bytes kMixedFile = golden({1,    3,    0,    0,    0,    0,  0, 0, 0, 0,    1,    2,    1,    0,    0, 0,
+                                 0xff, 0xff, 0xff, 0xff, 14, 0, 0, 0, 0, 0, 0, 0, 0xf9, 0xff, 0xff, 0xff});
+
+bool loggedError(const Engine& e, const std::string& part) {
+    for (auto& line : const_cast<Engine&>(e).log().lines())
+        if (line.rfind("Error: ", 0) == 0 && line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+WriteStage g_stopAt = WriteStage::Writing;
+bool stopAt(WriteStage stage, const std::string&) { return stage != g_stopAt; }
+
+class SaveFile : public ::testing::Test {
+protected:
+    SaveFile() : engine(config()) {}
+    void TearDown() override { setWriteHookForTesting(nullptr); }
+    EngineConfig config() {
+        EngineConfig c;
+        c.dataDir = dir.path();
+        return c;
+    }
+    std::string file() const { return dir / "save.dat"; }
+
+    TempDir dir;
+    Engine engine;
+};
+}  // namespace
+
+TEST_F(SaveFile, DefaultAndMixedRecordsByteForByte) {
+    EXPECT_EQ(SaveManager::encode(GameData{}), kDefaultFile);
+    EXPECT_EQ(kDefaultFile.size(), 203 + SaveManager::libraryName.size());
+    EXPECT_EQ(SaveManager::encode(mixed()), kMixedFile);
+
+    ASSERT_TRUE(SaveManager::Save(mixed(), "/save.dat"));
+    EXPECT_EQ(readBytes(file()), kMixedFile);
+    ASSERT_TRUE(SaveManager::Save(mixed(), "/save.dat"));
+    EXPECT_EQ(readBytes(file()), kMixedFile);  // saving again without changes: the same bytes
+    EXPECT_TRUE(engine.log().lines().empty());
+}
+
+TEST_F(SaveFile, LoadReadsEachRecordBack) {
+    for (const Bytes* bytes : {&kDefaultFile, &kMixedFile}) {
+        writeBytes(file(), *bytes);
+        GameData loaded = SaveManager::Load("/save.dat");
+        EXPECT_EQ(loaded, bytes == &kMixedFile ? mixed() : GameData{});
+        EXPECT_EQ(readBytes(file()), *bytes);  // reading leaves the file alone
+    }
+    EXPECT_TRUE(engine.log().lines().empty());
+}
+
+TEST_F(SaveFile, FirstStartWritesTheDefaultRecord) {
+    EXPECT_EQ(SaveManager::Load("/slots/first.dat"), GameData{});
+    EXPECT_EQ(readBytes(dir / "slots/first.dat"), kDefaultFile);
+}
+
+TEST_F(SaveFile, EveryTruncationIsRecoveredAsAMissingFileAndKeptAside) {
+    for (size_t n = 0; n < kMixedFile.size(); ++n) {
+        Bytes cut(kMixedFile.begin(), kMixedFile.begin() + static_cast<std::ptrdiff_t>(n));
+        writeBytes(file(), cut);
+        engine.log().clear();
+        EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{}) << n;
+        EXPECT_EQ(readBytes(file() + ".damaged"), cut) << n;
+        EXPECT_EQ(readBytes(file()), kDefaultFile) << n;
+        EXPECT_TRUE(loggedError(engine, "is not a GameData record")) << n;
+    }
+}
+
+TEST_F(SaveFile, OtherObjectsAreNotTakenForTheRecord) {
+    auto variant = [](auto change) {
+        record::Object o;
+        EXPECT_TRUE(record::decode(kMixedFile, o));
+        change(o);
+        return record::encode(o);
+    };
+    Bytes trailing = kMixedFile;
+    trailing.push_back(0);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another class", variant([](record::Object& o) { o.className = "GameDatb"; }), "'GameDatb', not a GameData"},
+        {"a renamed member", variant([](record::Object& o) { o.members[4].name = "TH5"; }), "member 5 is 'TH5'"},
+        {"a member of another type", variant([](record::Object& o) { o.members[0].type = record::Primitive::Int32; }), "wrong type"},
+        {"a member too few", variant([](record::Object& o) { o.members.pop_back(); }), "has 10 members"},
+        {"trailing bytes", trailing, "follow the end"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(file(), c.bytes);
+        engine.log().clear();
+        EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{}) << c.what;
+        EXPECT_TRUE(loggedError(engine, c.reason)) << c.what << ": " << engine.log().lines().front();
+        EXPECT_EQ(readBytes(file() + ".damaged"), c.bytes) << c.what;
+        EXPECT_EQ(readBytes(file()), kDefaultFile) << c.what;
+    }
+    // Any library name is accepted: it only names the code that wrote the file.
+    writeBytes(file(), variant([](record::Object& o) { o.library = "Another.Build, Version=2.0"; }));
+    EXPECT_EQ(SaveManager::Load("/save.dat"), mixed());
+}
+
+TEST_F(SaveFile, AnUnreadableFileIsMovedAsideToo) {
+    std::filesystem::create_directories(file() + "/inside");
+    EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{});
+    EXPECT_TRUE(std::filesystem::is_directory(file() + ".damaged/inside"));
+    EXPECT_EQ(readBytes(file()), kDefaultFile);
+    EXPECT_TRUE(loggedError(engine, "cannot be read"));
+}
+
+TEST_F(SaveFile, AnInterruptedOrFailedSaveLeavesTheOldFile) {
+    ASSERT_TRUE(SaveManager::Save(mixed(), "/save.dat"));
+    for (WriteStage stage : {WriteStage::Writing, WriteStage::TempWritten}) {
+        g_stopAt = stage;
+        setWriteHookForTesting(&stopAt);
+        engine.log().clear();
+        EXPECT_FALSE(SaveManager::Save(GameData{}, "/save.dat"));
+        EXPECT_TRUE(loggedError(engine, "save file not written"));
+        setWriteHookForTesting(nullptr);
+        EXPECT_EQ(readBytes(file()), kMixedFile);
+        EXPECT_EQ(SaveManager::Load("/save.dat"), mixed());
+    }
+}
+
+TEST_F(SaveFile, NamesOutsideTheStorageDirectoryAreRefused) {
+    const std::string parent = std::filesystem::path(dir.path()).parent_path().string();
+    const std::string last = std::filesystem::path(dir.path()).filename().string();
+    for (const char* name : {"save.dat", "/../escaped.dat", "/slots/../../escaped.dat", ""}) {
+        engine.log().clear();
+        EXPECT_EQ(SaveManager::Load(name), GameData{}) << name;
+        EXPECT_FALSE(SaveManager::Save(mixed(), name)) << name;
+        EXPECT_TRUE(loggedError(engine, "refused")) << name;
+    }
+    EXPECT_FALSE(storage_test::exists(parent + "/" + last + "save.dat"));
+    EXPECT_FALSE(storage_test::exists(parent + "/escaped.dat"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}

@@ -1,0 +1,39 @@
+// Test helpers: build a scene from a few lines of scene JSON (the scene file shape of
+// src/platform/scene_io/scene_loader.h). A JSON list stands for {"objects": [...]}.
+//
+//   Engine engine;
+//   loadJson(engine, R"([{"id": "prop", "components": [{"type": "Rotator", "fields": {"speed": 90}}]}])");
+//   engine.runFrames(60);
+//
+// Broken JSON throws platform::SceneError with the same message a scene file would give.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/scene_io/scene_loader.h"
+
+namespace test_support {
+
+inline platform::json sceneDocument(const std::string& jsonText) {
+    platform::json doc = platform::parseJsonText(jsonText, "fixture");
+    if (doc.is_array()) return platform::json{{"objects", std::move(doc)}};
+    return doc;
+}
+
+// A scene that is not live yet: hand it to engine.loadSceneNow() when ready.
+inline std::unique_ptr<platform::Scene> sceneFromJson(platform::Engine& engine, const std::string& jsonText) {
+    return platform::readSceneJson(engine, sceneDocument(jsonText), "fixture");
+}
+
+// Reads the scene and makes it current (Awake/OnEnable run now, Start at the next frame).
+inline platform::Scene& loadJson(platform::Engine& engine, const std::string& jsonText) {
+    engine.loadSceneNow(sceneFromJson(engine, jsonText));
+    return engine.scene();
+}
+
+}  // namespace test_support
+
+using test_support::loadJson;
+using test_support::sceneFromJson;
