@@ -32,10 +32,9 @@ void aMemberMove::Update() { moveAgent(); }
 void aMemberMove::moveAgent() {
     runAnimation();
     turnAtSlot();
-    followAndArrive();   // reads isMoving as the previous frame left it
-    if (isMoving) isReched = false;
-    // Double precision: the float nearest 0.1 counts as moving.
     isMoving = static_cast<double>(agentSpeed()) > 0.1;
+    followAndArrive();
+    if (isMoving) isReched = false;
     stopAuraWhileFollowing();
 }
 
@@ -71,6 +70,6 @@ void aMemberMove::followAndArrive() {
 }
 
 void aMemberMove::stopAuraWhileFollowing() {
-    if (!followingPlayer || !aura) return;
+    if (followingPlayer || !aura) return;
     if (auto* fx = aura->getComponent<platform::ParticleSystem>()) fx->stop();
 }

@@ -11,13 +11,13 @@ namespace record = platform::record;
 const std::string SaveManager::libraryName = "IsleConquest, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 namespace {
-struct MemberSpec {
+struct MemberType {
     const char* name;
     record::Primitive type;
 };
 constexpr record::Primitive B = record::Primitive::Boolean;
 constexpr record::Primitive I = record::Primitive::Int32;
-const std::array<MemberSpec, 11> kMembers{{{"TH1", B}, {"TH1AFKCount", I}, {"TH2", B}, {"TH2AFKCount", I},
+const std::array<MemberType, 11> kMembers{{{"TH1", B}, {"TH1AFKCount", I}, {"TH2", B}, {"TH2AFKCount", I},
                                            {"TH3", B}, {"TH3AFKCount", I}, {"TH4", B}, {"TH4AFKCount", I},
                                            {"WaitingArea1", I}, {"WaitingArea2", I}, {"WaitingArea3", I}}};
 

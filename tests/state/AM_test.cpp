@@ -86,7 +86,9 @@ TEST(AM, PickFollowsTheRunSeed) {
     std::vector<platform::AudioClip*> clips = {platform::AudioClip::get("a"), platform::AudioClip::get("b"),
                                                platform::AudioClip::get("c"), platform::AudioClip::get("d")};
     auto sequence = [&](uint32_t seed) {
-        platform::Engine engine(platform::EngineConfig{.seed = seed});
+        platform::EngineConfig config;
+        config.seed = seed;
+        platform::Engine engine(config);
         std::vector<platform::AudioClip*> out;
         for (int k = 0; k < 20; ++k) out.push_back(AM::pick(clips));
         return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 namespace platform {
 
@@ -44,6 +45,16 @@ Engine::~Engine() {
 Engine& Engine::current() {
     assert(g_current && "no Engine exists: construct one before touching scene objects");
     return *g_current;
+}
+
+std::string Engine::assetRoot() const {
+    if (!config_.assetDir.empty()) return config_.assetDir;
+    if (const char* env = std::getenv("ISLE_ASSET_DIR"); env && *env) return env;
+#ifdef ISLE_SOURCE_DIR
+    return std::string(ISLE_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
 }
 
 bool Engine::hasCurrent() { return g_current != nullptr; }

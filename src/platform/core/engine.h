@@ -70,7 +70,7 @@ struct ServiceInstaller {
 
 struct EngineConfig {
     std::string dataDir;        // storage directory; empty means the user's data directory
-    std::string assetDir;       // where assets/ lives; empty means the build's source tree
+    std::string assetDir;       // the assets folder itself; empty: see Engine::assetRoot()
     uint32_t seed = 1;
     bool headless = true;
 };
@@ -87,6 +87,8 @@ public:
     static bool hasCurrent();
 
     const EngineConfig& config() const { return config_; }
+    // The assets folder: EngineConfig::assetDir, else $ISLE_ASSET_DIR, else the source tree's assets/.
+    std::string assetRoot() const;
     Time& time() { return time_; }
     const FrameInput& input() const { return input_; }
     bool keyDown(const std::string& key) const;
@@ -95,7 +97,7 @@ public:
 
     // ---- services ----
     template <class T, class... Args> T& addService(std::vector<Phase> phases, Args&&... args);
-    template <class T> T* get() const;
+    template <class T> T* get() const;  // the service of type T, or derived from T; null when none
     // Lets every service add what it records to a state dump (in install order).
     void dumpServices(nlohmann::ordered_json& root) const;
 
@@ -161,6 +163,8 @@ template <class T>
 T* Engine::get() const {
     for (auto& slot : services_)
         if (slot.type == std::type_index(typeid(T))) return static_cast<T*>(slot.service.get());
+    for (auto& slot : services_)  // a base class or interface of a service
+        if (auto* t = dynamic_cast<T*>(slot.service.get())) return t;
     return nullptr;
 }
 

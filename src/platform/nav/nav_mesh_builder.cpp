@@ -168,6 +168,9 @@ bool buildTile(CollectingContext& ctx, const TriangleSoup& soup, const Grid& gri
         return false;
     rcPolyMesh& pm = *w.poly;
     if (pm.npolys == 0) return false;
+    // Recast gives even a flat triangle one cell of thickness, so walkable tops read one cell
+    // height above the ground; lower the mesh by that much so agents stand on it.
+    for (int i = 0; i < w.detail->nverts; ++i) w.detail->verts[3 * i + 1] -= cfg.ch;
     for (int i = 0; i < pm.npolys; ++i) {
         if (pm.areas[i] == RC_WALKABLE_AREA) pm.areas[i] = 0;
         pm.flags[i] = kWalkableFlag;
@@ -195,6 +198,8 @@ bool buildTile(CollectingContext& ctx, const TriangleSoup& soup, const Grid& gri
     p.tileLayer = 0;
     rcVcopy(p.bmin, pm.bmin);
     rcVcopy(p.bmax, pm.bmax);
+    p.bmin[1] -= cfg.ch;
+    p.bmax[1] -= cfg.ch;
     p.cs = cfg.cs;
     p.ch = cfg.ch;
     p.buildBvTree = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct AgentRecord {
     unsigned version = 0; // transform version at that moment
     Vec3 requested{};     // destination last handed to the crowd
     Vec3 arrivedAt{};
+    Vec3 wallCheckedAt{1e30f, 0, 0};  // path end whose distance to the mesh edge endByWall holds
+    bool endByWall = false;
     Mode mode = Mode::None;
     bool warned = false;
     float speed = 0, acceleration = 0, radius = 0, height = 0;  // settings the crowd has
@@ -101,6 +104,16 @@ struct NavigationService::Impl {
 
     const dtQueryFilter* filter() const { return crowd->getFilter(0); }
 
+    // findNearestPoly picks among polygons whose bounds touch the box, so the point it returns
+    // can lie outside; this keeps only a point inside the box.
+    dtPolyRef nearestWithin(const float* p, const float* halfExtents, float* nearest) const {
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(p, halfExtents, filter(), &ref, nearest)) || !ref) return 0;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(nearest[i] - p[i]) > halfExtents[i]) return 0;
+        return ref;
+    }
+
     AgentRecord* find(const NavMeshAgent& a) {
         auto it = std::lower_bound(agents.begin(), agents.end(), a.registration_, [](const AgentRecord& r, unsigned id) { return r.id < id; });
         return it != agents.end() && it->agent == &a ? &*it : nullptr;
@@ -126,6 +139,7 @@ struct NavigationService::Impl {
     void request(AgentRecord& r);
     bool nudgeTarget(AgentRecord& r);
     void checkArrival(AgentRecord& r);
+    bool atPathEnd(AgentRecord& r, const dtCrowdAgent& ag);
     void writeBack(AgentRecord& r, float dt);
 };
 
@@ -238,7 +252,7 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
     if (query) {
         LibraryClock clock(micros);
         const float p[3] = {at.x, at.y, at.z};
-        if (dtStatusFailed(query->findNearestPoly(p, kPlaceExtents, filter(), &ref, pt))) ref = 0;
+        ref = nearestWithin(p, kPlaceExtents, pt);
         if (ref) r.crowd = addToCrowd(r, pt);
     }
     if (r.crowd < 0) {
@@ -379,12 +393,32 @@ void NavigationService::Impl::checkArrival(AgentRecord& r) {
     const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
     const Vec3 pos = toVec(ag->npos);
     const bool within = horizontalDistance(pos, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance);
-    const bool pathEnd = ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                         horizontalDistance(pos, toVec(ag->corridor.getTarget())) <= kArriveDistance;
-    if (!within && !pathEnd) return;
+    if (!within && !atPathEnd(r, *ag)) return;
     halt(r);
     r.mode = Mode::Arrived;
     r.arrivedAt = pos;
+}
+
+// The end of the path counts as reached when the agent is on it, or, where the end lies against
+// the mesh's edge (a beach below a target on another island, a goal by a wall), as close as the
+// crowd's wall avoidance lets it come: within its radius.
+bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) {
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return false;
+    const float* end = ag.corridor.getTarget();
+    const float toEnd = horizontalDistance(toVec(ag.npos), toVec(end));
+    if (toEnd <= kArriveDistance) return true;
+    const float radius = ag.params.radius;
+    if (toEnd > radius + kArriveDistance) return false;
+    if (r.wallCheckedAt != toVec(end)) {
+        float hitDist = radius, hitPos[3], hitNormal[3];
+        LibraryClock clock(micros);
+        if (dtStatusFailed(query->findDistanceToWall(ag.corridor.getLastPoly(), end, radius + kArriveDistance, filter(), &hitDist,
+                                                     hitPos, hitNormal)))
+            hitDist = radius + kArriveDistance;
+        r.wallCheckedAt = toVec(end);
+        r.endByWall = hitDist < radius + kArriveDistance;
+    }
+    return r.endByWall;
 }
 
 void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
@@ -472,9 +506,8 @@ bool NavigationService::samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest) 
     LibraryClock clock(m.micros);
     const float c[3] = {p.x, p.y, p.z};
     const float he[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
-    dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(m.query->findNearestPoly(c, he, m.filter(), &ref, pt)) || !ref) return false;
+    if (!m.nearestWithin(c, he, pt)) return false;
     nearest = toVec(pt);
     return true;
 }

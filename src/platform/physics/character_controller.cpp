@@ -14,6 +14,7 @@ constexpr int kMaxSlides = 5;
 
 // Collide-and-slide of one capsule over the world's sweeps. The capsule stops `skin` short of what
 // it meets (measured along the motion) and the rest of the motion slides along the surface.
+// A contact that the move only comes within `skin` of counts as a hit (it touches).
 struct Slider {
     PhysicsWorld& world;
     CharacterController& cc;
@@ -31,14 +32,17 @@ struct Slider {
         for (int i = 0; i < kMaxSlides; ++i) {
             const float len = remaining.length();
             if (len < 1e-6f) break;
-            const SweepHit h = world.sweep(cc, pos, pos + remaining);
+            const Vec3 dir = remaining / len;
+            // Sweep a skin further than the motion, so that a move ending just short of a
+            // surface still keeps the gap.
+            const float reach = len + skin;
+            const SweepHit h = world.sweep(cc, pos, pos + dir * reach);
             if (!h.hit) {
                 pos += remaining;
                 break;
             }
             hit = true;
-            const Vec3 dir = remaining / len;
-            const float travel = std::max(0.0f, h.fraction * len - skin);
+            const float travel = std::clamp(h.fraction * reach - skin, 0.0f, len);
             pos += dir * travel;
             Vec3 n = h.normal;
             const bool walkable = n.y >= minGroundY;

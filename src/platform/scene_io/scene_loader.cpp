@@ -8,7 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene_io/build_list.h"
-#include "platform/scene_io/object_spec.h"
+#include "platform/scene_io/object_def.h"
 
 namespace platform {
 
@@ -72,42 +72,42 @@ std::vector<std::pair<int, int>> readIgnoredPairs(const json& doc, const Scene& 
     return pairs;
 }
 
-// Ids unique, parents present and no object its own ancestor; returns each spec's parent index (-1: root).
-std::vector<int> resolveParents(const std::vector<ObjectSpec>& specs) {
+// Ids unique, parents present and no object its own ancestor; returns each def's parent index (-1: root).
+std::vector<int> resolveParents(const std::vector<ObjectDef>& defs) {
     std::map<std::string, int> index;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        auto [it, fresh] = index.emplace(specs[i].id, static_cast<int>(i));
+    for (size_t i = 0; i < defs.size(); ++i) {
+        auto [it, fresh] = index.emplace(defs[i].id, static_cast<int>(i));
         if (!fresh) {
-            const ObjectSpec& first = specs[static_cast<size_t>(it->second)];
-            std::string also = first.file == specs[i].file ? "" : " (first used in " + first.file + ")";
-            fail(specs[i].file, "object '" + specs[i].id + "': duplicate id" + also);
+            const ObjectDef& first = defs[static_cast<size_t>(it->second)];
+            std::string also = first.file == defs[i].file ? "" : " (first used in " + first.file + ")";
+            fail(defs[i].file, "object '" + defs[i].id + "': duplicate id" + also);
         }
     }
-    std::vector<int> parent(specs.size(), -1);
-    for (size_t i = 0; i < specs.size(); ++i) {
-        if (!specs[i].hasParent) continue;
-        auto p = index.find(specs[i].parent);
-        if (p == index.end()) fail(specs[i].file, "object '" + specs[i].id + "': 'parent': no object '" + specs[i].parent + "' in the scene");
+    std::vector<int> parent(defs.size(), -1);
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (!defs[i].hasParent) continue;
+        auto p = index.find(defs[i].parent);
+        if (p == index.end()) fail(defs[i].file, "object '" + defs[i].id + "': 'parent': no object '" + defs[i].parent + "' in the scene");
         parent[i] = p->second;
     }
-    for (size_t i = 0; i < specs.size(); ++i) {
-        std::string chain = specs[i].id;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        std::string chain = defs[i].id;
         int at = parent[i];
         for (size_t steps = 0; at >= 0; ++steps, at = parent[static_cast<size_t>(at)]) {
-            chain += " -> " + specs[static_cast<size_t>(at)].id;
-            if (at == static_cast<int>(i) || steps > specs.size())
-                fail(specs[i].file, "object '" + specs[i].id + "': 'parent': cycle " + chain);
+            chain += " -> " + defs[static_cast<size_t>(at)].id;
+            if (at == static_cast<int>(i) || steps > defs.size())
+                fail(defs[i].file, "object '" + defs[i].id + "': 'parent': cycle " + chain);
         }
     }
     return parent;
 }
 
-void readFieldValues(GameObject& o, const ObjectSpec& spec, const Scene& scene) {
-    for (size_t k = 0; k < spec.components.size(); ++k) {
-        const ComponentSpec& cs = spec.components[k];
+void readFieldValues(GameObject& o, const ObjectDef& def, const Scene& scene) {
+    for (size_t k = 0; k < def.components.size(); ++k) {
+        const ComponentDef& cs = def.components[k];
         Component& c = *o.components()[k];
-        for (const FieldSpec& f : cs.fields) {
-            const std::string where = "object '" + spec.id + "': component '" + cs.type->name + "': field '" + f.name + "'";
+        for (const FieldDef& f : cs.fields) {
+            const std::string where = "object '" + def.id + "': component '" + cs.type->name + "': field '" + f.name + "'";
             try {
                 cs.type->field(f.name)->read(c, f.value, scene);
             } catch (const FieldError& e) {
@@ -152,13 +152,13 @@ std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std:
     scene->layers = readLayers(doc, file);
     scene->ignoredLayerPairs = readIgnoredPairs(doc, *scene, file);
 
-    SpecReader reader(assetDirectory(engine.config()) + "/prefabs");
-    const std::vector<ObjectSpec> specs = reader.readObjects(doc.contains("objects") ? doc["objects"] : json::array(), file);
-    const std::vector<int> parents = resolveParents(specs);
+    DefReader reader(assetDirectory(engine.config()) + "/prefabs");
+    const std::vector<ObjectDef> defs = reader.readObjects(doc.contains("objects") ? doc["objects"] : json::array(), file);
+    const std::vector<int> parents = resolveParents(defs);
 
     // Pass 1: every object and its components, in file order.
     std::vector<GameObject*> objects;
-    for (const ObjectSpec& s : specs) {
+    for (const ObjectDef& s : defs) {
         int layer = s.layer.empty() ? 0 : scene->layerIndex(s.layer);
         if (layer < 0) fail(s.layerFile, "object '" + s.id + "': 'layer': unknown layer '" + s.layer + "'");
         GameObject& o = scene->createObject(s.name, s.id);
@@ -168,17 +168,17 @@ std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std:
         o.transform().setLocalPosition(s.position);
         o.transform().setLocalEulerAngles(s.euler);
         o.transform().setLocalScale(s.scale);
-        for (const ComponentSpec& cs : s.components) {
+        for (const ComponentDef& cs : s.components) {
             Component& c = o.addComponent(cs.type->create());
             if (!cs.enabled) c.setEnabled(false);  // the scene is not live: no callbacks yet
         }
         objects.push_back(&o);
     }
     // Pass 2: the hierarchy; poses stay local as written.
-    for (size_t i = 0; i < specs.size(); ++i)
+    for (size_t i = 0; i < defs.size(); ++i)
         if (parents[i] >= 0) objects[i]->transform().setParent(&objects[static_cast<size_t>(parents[i])]->transform(), false);
     // Pass 3: fields, now that every reference has its target.
-    for (size_t i = 0; i < specs.size(); ++i) readFieldValues(*objects[i], specs[i], *scene);
+    for (size_t i = 0; i < defs.size(); ++i) readFieldValues(*objects[i], defs[i], *scene);
     return scene;
 }
 

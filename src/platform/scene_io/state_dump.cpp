@@ -1,5 +1,6 @@
 #include "platform/scene_io/state_dump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,42 @@ json objectEntry(GameObject& o) {
     return e;
 }
 
+bool isNumeric(const json& j) {
+    return std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number() || e.is_boolean() || e.is_null(); });
+}
+
+// Two-space indent, but a list of numbers stays on one line ("position": [0.0, 90.0, 0.0]),
+// which keeps a dump of many objects readable; strings (log lines, ids) get a line each.
+void print(const json& j, int depth, std::string& out) {
+    // Bad UTF-8 in a log line or a name is replaced, not thrown: a dump must always come out.
+    auto scalar = [&](const json& v) { out += v.dump(-1, ' ', false, json::error_handler_t::replace); };
+    auto newline = [&](int d) { out += '\n' + std::string(static_cast<size_t>(2 * d), ' '); };
+    if (!j.is_structured() || j.empty()) return scalar(j);
+    if (j.is_array() && isNumeric(j)) {
+        out += '[';
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (i) out += ", ";
+            scalar(j[i]);
+        }
+        out += ']';
+        return;
+    }
+    out += j.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        newline(depth + 1);
+        if (j.is_object()) {
+            scalar(json(it.key()));
+            out += ": ";
+        }
+        print(*it, depth + 1, out);
+    }
+    newline(depth);
+    out += j.is_array() ? ']' : '}';
+}
+
 }  // namespace
 
 void roundFloats(json& j) {
@@ -71,8 +108,9 @@ json stateDump(Engine& engine) {
 }
 
 std::string stateDumpText(Engine& engine) {
-    // Replace, not throw, on bad UTF-8 in a log line or name: a dump must always come out.
-    return stateDump(engine).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::string out;
+    print(stateDump(engine), 0, out);
+    return out + "\n";
 }
 
 bool writeStateDump(Engine& engine, const std::string& path, std::string* error) {

@@ -15,7 +15,7 @@ class Engine;
 // then the scene's, each in scene order; position and euler are world space. Floats are rounded
 // to 6 decimals (no -0); euler angles lie in [0, 360).
 json stateDump(Engine& engine);
-// The dump pretty-printed with a 2-space indent and a final newline.
+// The dump pretty-printed: 2-space indent, a list of numbers on one line, a final newline.
 std::string stateDumpText(Engine& engine);
 // Writes the dump to `path`, replacing it whole. Returns false with the reason in `error`.
 bool writeStateDump(Engine& engine, const std::string& path, std::string* error = nullptr);

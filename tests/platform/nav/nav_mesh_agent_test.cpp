@@ -57,7 +57,7 @@ TEST(NavMeshAgent, SameDestinationEveryFrameWalksTheSameAsOnce) {
     every.load();
     const Vec3 target{36, 0, 4};
     a.setDestination(target);
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 720; ++i) {
         b.setDestination(target);
         once.run(1);
         every.run(1);
@@ -121,7 +121,7 @@ TEST(NavMeshAgent, EnabledAgainIsPlacedOnTheNearestMeshPoint) {
         if (c.toggleObject) a.gameObject().setActive(true); else a.setEnabled(true);
         // Placed at once, before any frame: on the ground, just inside the shore.
         EXPECT_TRUE(a.isOnNavMesh());
-        EXPECT_NEAR(where(a).y, 0.0f, 0.25f);
+        EXPECT_NEAR(where(a).y, 0.0f, 0.05f);
         EXPECT_NEAR(where(a).x, 20.0f, 0.3f);
         EXPECT_LT(where(a).z, kIslandAEnd);
         EXPECT_GT(where(a).z, kIslandAEnd - 1.5f);
@@ -142,7 +142,7 @@ TEST(NavMeshAgent, MovedByCodeIsPlacedWhereItWasPut) {
     a.transform().setPosition({30, 0.5f, 10});
     w.run(1);
     EXPECT_LT(flatDistance(where(a), {30, 0, 10}), 0.2f);
-    EXPECT_NEAR(where(a).y, 0.0f, 0.25f);
+    EXPECT_NEAR(where(a).y, 0.0f, 0.05f);
     // Across the water (the boat): added again on island B, where it walks to a new goal.
     a.transform().setPosition({62, 0, 15});
     w.run(1);
@@ -266,6 +266,6 @@ TEST(NavMeshAgent, ResetPathStopsAndWarpPlacesAtOnce) {
     EXPECT_EQ(a.velocity(), Vec3::zero());
     a.warp({70, 3, 10});
     EXPECT_TRUE(a.isOnNavMesh());
-    EXPECT_NEAR(where(a).y, 0.0f, 0.25f);
+    EXPECT_NEAR(where(a).y, 0.0f, 0.05f);
     EXPECT_LT(flatDistance(where(a), {70, 0, 10}), 0.05f);
 }

@@ -23,7 +23,7 @@ TEST(NavigationService, BakesTheSurfacesGroundAsSeparateIslands) {
     EXPECT_GT(w.nav().buildMillis(), 0.0);
     Vec3 p;
     ASSERT_TRUE(onMesh(w, {20, 0, 20}, &p));
-    EXPECT_NEAR(p.y, 0.0f, 0.25f);
+    EXPECT_NEAR(p.y, 0.0f, 0.05f);
     EXPECT_TRUE(onMesh(w, {75, 0, 15}));
     EXPECT_FALSE(onMesh(w, {50, 0, 15}));  // the water between them
     // The walkable area keeps the agent radius from the shore.
@@ -72,7 +72,7 @@ TEST(NavigationService, MeshGroundIsWalkableWhicheverWayItIsWound) {
         w.load();
         Vec3 p;
         ASSERT_TRUE(onMesh(w, {10, 2, 10}, &p));
-        EXPECT_NEAR(p.y, 2.0f, 0.25f);
+        EXPECT_NEAR(p.y, 2.0f, 0.05f);
         // The yaw turned the square: its corner region moved with it.
         Vec3 corner = g.transform().transformPoint({8.5f, 0, 8.5f});
         EXPECT_TRUE(onMesh(w, corner));
@@ -119,14 +119,16 @@ TEST(NavigationService, ACrowdRunIsRepeatable) {
     NavWorld first, second;
     auto a = crowd(first);
     auto b = crowd(second);
-    for (int f = 0; f < 600; ++f) {
+    // Pairs walk the same line in opposite directions and all lines cross in the middle.
+    for (int f = 0; f < 1200; ++f) {
         first.run(1);
         second.run(1);
         for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(where(*a[i]), where(*b[i])) << "agent " << i << " frame " << f;
     }
-    for (NavMeshAgent* x : a) EXPECT_GT(flatDistance(where(*x), {20, 0, 20}), 1.0f);  // they got past each other
-    for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_LT(std::fabs(where(*a[i]).x - (i % 2 == 0 ? 36.0f : 4.0f)), 3.0f) << "agent " << i;
+    for (NavMeshAgent* x : a) {
+        EXPECT_LT(flatDistance(where(*x), x->destination()), 0.5f) << x->gameObject().id;
+        EXPECT_EQ(x->velocity(), Vec3::zero()) << x->gameObject().id;
+    }
     EXPECT_GT(first.nav().libraryMicros(), 0.0);
 }
 
@@ -167,7 +169,7 @@ TEST(NavigationService, ANewSceneBringsItsOwnMeshAndKeptAgentsStandOnIt) {
     w.engine.loadSceneNow(std::move(scene));
     EXPECT_EQ(w.nav().agentCount(), 2);
     EXPECT_TRUE(kept.isOnNavMesh());
-    EXPECT_NEAR(where(kept).y, 1.0f, 0.25f);
+    EXPECT_NEAR(where(kept).y, 1.0f, 0.05f);
     EXPECT_FALSE(onMesh(w, {30, 0, 30}));
     kept.setDestination({15, 1, 5});
     newcomer.setDestination({5, 1, 15});

@@ -90,7 +90,9 @@ TEST(StateDump, KeptObjectsComeFirstAndTheFileIsTheText) {
     Engine engine;
     loadJson(engine, R"([{"id": "scene1"}, {"id": "kept"}])");
     engine.keepAcrossLoads(*engine.scene().findById("kept"));
-    loadJson(engine, R"([{"id": "scene2"}])");
+    loadJson(engine, R"([{"id": "scene2", "transform": {"position": [1, 2.5, -3]}}])");
+    engine.log().info("one");
+    engine.log().info("two");
     json d = stateDump(engine);
     ASSERT_EQ(d["objects"].size(), 2u);
     EXPECT_EQ(d["objects"][0]["id"], "kept");
@@ -103,6 +105,10 @@ TEST(StateDump, KeptObjectsComeFirstAndTheFileIsTheText) {
     EXPECT_EQ(text, stateDumpText(engine));
     EXPECT_EQ(text.substr(0, 16), "{\n  \"frame\": 0,\n");  // 2-space indent
     EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(json::parse(text), d);
+    // Numbers of a list share a line, strings get one each.
+    EXPECT_NE(text.find("\n      \"position\": [1.0, 2.5, -3.0],\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  \"log\": [\n    \"one\",\n    \"two\"\n  ],\n  \"sounds\": [],\n"), std::string::npos) << text;
 
     EXPECT_FALSE(writeStateDump(engine, dir / "no/such/dir/d.json", &error));
     EXPECT_NE(error.find("no/such/dir/d.json: cannot write"), std::string::npos) << error;

@@ -1,4 +1,4 @@
-// Object specs: the objects of a scene file checked and flattened (prefab instances expanded,
+// Object definitions: the objects of a scene file checked and flattened (prefab instances expanded,
 // overrides applied), ready for the loader to create. Internal to scene_io.
 #pragma once
 
@@ -10,19 +10,19 @@
 
 namespace platform {
 
-struct FieldSpec {
+struct FieldDef {
     std::string name;
     json value;
     std::string file;  // where the value was written, for messages
 };
 
-struct ComponentSpec {
+struct ComponentDef {
     const TypeInfo* type = nullptr;  // never null once read
     bool enabled = true;
-    std::vector<FieldSpec> fields;   // file order
+    std::vector<FieldDef> fields;   // file order
 };
 
-struct ObjectSpec {
+struct ObjectDef {
     std::string id;
     std::string file;                // where the object was written
     std::string name;
@@ -33,18 +33,18 @@ struct ObjectSpec {
     bool hasParent = false;
     std::string parent;
     Vec3 position{}, euler{}, scale{1, 1, 1};
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentDef> components;
 };
 
 // Reads object lists; prefabs are looked up in `prefabDir` as NAME.json. Throws SceneError.
-class SpecReader {
+class DefReader {
 public:
-    explicit SpecReader(std::string prefabDir) : prefabDir_(std::move(prefabDir)) {}
-    std::vector<ObjectSpec> readObjects(const json& list, const std::string& file);
+    explicit DefReader(std::string prefabDir) : prefabDir_(std::move(prefabDir)) {}
+    std::vector<ObjectDef> readObjects(const json& list, const std::string& file);
 
 private:
-    void readList(const json& list, const std::string& file, std::vector<ObjectSpec>& out);
-    void readInstance(const json& entry, const std::string& file, std::vector<ObjectSpec>& out);
+    void readList(const json& list, const std::string& file, std::vector<ObjectDef>& out);
+    void readInstance(const json& entry, const std::string& file, std::vector<ObjectDef>& out);
 
     std::string prefabDir_;
     std::vector<std::string> prefabStack_;  // prefabs being expanded, to stop a prefab including itself

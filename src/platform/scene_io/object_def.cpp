@@ -1,4 +1,4 @@
-#include "platform/scene_io/object_spec.h"
+#include "platform/scene_io/object_def.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,7 +46,7 @@ std::string readId(const json& entry, const std::string& file, const std::string
 }
 
 // Name, tag, layer, active and transform: the same in objects and in overrides.
-void readAttributes(const json& j, ObjectSpec& s, const std::string& file, const std::string& where) {
+void readAttributes(const json& j, ObjectDef& s, const std::string& file, const std::string& where) {
     if (j.contains("name")) s.name = readString(j["name"], file, where + ": 'name'");
     if (j.contains("tag")) s.tag = readString(j["tag"], file, where + ": 'tag'");
     if (j.contains("layer")) {
@@ -65,27 +65,27 @@ void readAttributes(const json& j, ObjectSpec& s, const std::string& file, const
 
 // Field values are only checked by name here; their types and references are read once all
 // objects exist.
-void readFields(ComponentSpec& c, const json& fields, const std::string& file, const std::string& where) {
+void readFields(ComponentDef& c, const json& fields, const std::string& file, const std::string& where) {
     if (!fields.is_object()) fail(file, where + ": 'fields': expected an object, found " + jsonKind(fields));
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if (!c.type->field(it.key())) fail(file, where + ": unknown field '" + it.key() + "'");
-        auto same = std::find_if(c.fields.begin(), c.fields.end(), [&](const FieldSpec& f) { return f.name == it.key(); });
+        auto same = std::find_if(c.fields.begin(), c.fields.end(), [&](const FieldDef& f) { return f.name == it.key(); });
         if (same != c.fields.end()) {
             same->value = it.value();
             same->file = file;
         } else {
-            c.fields.push_back(FieldSpec{it.key(), it.value(), file});
+            c.fields.push_back(FieldDef{it.key(), it.value(), file});
         }
     }
 }
 
-ComponentSpec readComponent(const json& j, const std::string& file, const std::string& objectWhere, size_t index) {
+ComponentDef readComponent(const json& j, const std::string& file, const std::string& objectWhere, size_t index) {
     const std::string where = objectWhere + ": components[" + std::to_string(index) + "]";
     if (!j.is_object()) fail(file, where + ": expected an object, found " + jsonKind(j));
     checkKeys(j, {"type", "enabled", "fields"}, file, where);
     if (!j.contains("type")) fail(file, where + ": missing 'type'");
     std::string typeName = readString(j["type"], file, where + ": 'type'");
-    ComponentSpec c;
+    ComponentDef c;
     c.type = findType(typeName);
     if (!c.type) fail(file, where + ": unknown component type '" + typeName + "'");
     if (!c.type->create) fail(file, where + ": component type '" + typeName + "' is abstract and cannot be created");
@@ -95,10 +95,10 @@ ComponentSpec readComponent(const json& j, const std::string& file, const std::s
     return c;
 }
 
-ObjectSpec readObject(const json& e, const std::string& file, size_t index) {
+ObjectDef readObject(const json& e, const std::string& file, size_t index) {
     const std::string at = "objects[" + std::to_string(index) + "]";
     if (!e.is_object()) fail(file, at + ": expected an object, found " + jsonKind(e));
-    ObjectSpec s;
+    ObjectDef s;
     s.id = readId(e, file, at);
     s.file = file;
     s.name = s.id;
@@ -137,7 +137,7 @@ bool isPlainPrefabName(const std::string& name) {
     });
 }
 
-void applyOverride(ObjectSpec& s, const json& o, const std::string& file, const std::string& where) {
+void applyOverride(ObjectDef& s, const json& o, const std::string& file, const std::string& where) {
     if (!o.is_object()) fail(file, where + ": expected an object, found " + jsonKind(o));
     checkKeys(o, {"name", "tag", "layer", "active", "transform", "components"}, file, where);
     readAttributes(o, s, file, where);
@@ -146,7 +146,7 @@ void applyOverride(ObjectSpec& s, const json& o, const std::string& file, const 
     if (!comps.is_object()) fail(file, where + ": 'components': expected an object keyed by type, found " + jsonKind(comps));
     for (auto it = comps.begin(); it != comps.end(); ++it) {
         auto c = std::find_if(s.components.begin(), s.components.end(),
-                              [&](const ComponentSpec& x) { return x.type->name == it.key(); });
+                              [&](const ComponentDef& x) { return x.type->name == it.key(); });
         const std::string at = where + ": component '" + it.key() + "'";
         if (c == s.components.end()) fail(file, at + ": the object has no such component");
         const json& v = it.value();
@@ -159,14 +159,14 @@ void applyOverride(ObjectSpec& s, const json& o, const std::string& file, const 
 
 }  // namespace
 
-std::vector<ObjectSpec> SpecReader::readObjects(const json& list, const std::string& file) {
-    std::vector<ObjectSpec> out;
+std::vector<ObjectDef> DefReader::readObjects(const json& list, const std::string& file) {
+    std::vector<ObjectDef> out;
     prefabStack_.clear();
     readList(list, file, out);
     return out;
 }
 
-void SpecReader::readList(const json& list, const std::string& file, std::vector<ObjectSpec>& out) {
+void DefReader::readList(const json& list, const std::string& file, std::vector<ObjectDef>& out) {
     if (!list.is_array()) fail(file, "'objects': expected a list, found " + jsonKind(list));
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
@@ -177,7 +177,7 @@ void SpecReader::readList(const json& list, const std::string& file, std::vector
     }
 }
 
-void SpecReader::readInstance(const json& entry, const std::string& file, std::vector<ObjectSpec>& out) {
+void DefReader::readInstance(const json& entry, const std::string& file, std::vector<ObjectDef>& out) {
     const std::string id = readId(entry, file, "prefab instance");
     const std::string where = "object '" + id + "'";
     checkKeys(entry, {"prefab", "id", "parent", "overrides"}, file, where);
@@ -193,7 +193,7 @@ void SpecReader::readInstance(const json& entry, const std::string& file, std::v
     checkKeys(doc, {"objects"}, path, "prefab");
     if (!doc.contains("objects")) fail(path, "missing 'objects'");
 
-    std::vector<ObjectSpec> inner;
+    std::vector<ObjectDef> inner;
     prefabStack_.push_back(name);
     readList(doc["objects"], path, inner);
     prefabStack_.pop_back();
@@ -214,17 +214,17 @@ void SpecReader::readInstance(const json& entry, const std::string& file, std::v
     std::map<std::string, std::string> ids;
     for (size_t i = 0; i < inner.size(); ++i) ids[local[i]] = i == root ? id : id + "/" + local[i];
 
-    for (ObjectSpec& s : inner) {
+    for (ObjectDef& s : inner) {
         if (s.hasParent) {
             auto p = ids.find(s.parent);
             if (p == ids.end()) fail(path, "object '" + s.id + "': parent '" + s.parent + "' is not in this prefab");
             s.parent = p->second;
         }
-        for (ComponentSpec& c : s.components)
-            for (FieldSpec& f : c.fields) retarget(f.value, ids);
+        for (ComponentDef& c : s.components)
+            for (FieldDef& f : c.fields) retarget(f.value, ids);
         s.id = ids[s.id];
     }
-    ObjectSpec& r = inner[root];
+    ObjectDef& r = inner[root];
     r.hasParent = entry.contains("parent") && !entry["parent"].is_null();
     if (r.hasParent) r.parent = readString(entry["parent"], file, where + ": 'parent'");
 
@@ -235,11 +235,11 @@ void SpecReader::readInstance(const json& entry, const std::string& file, std::v
             const std::string key = it.key().empty() ? local[root] : it.key();
             auto at = std::find(local.begin(), local.end(), key);
             if (at == local.end()) fail(file, where + ": overrides: prefab '" + name + "' has no object '" + it.key() + "'");
-            ObjectSpec& target = inner[static_cast<size_t>(at - local.begin())];
+            ObjectDef& target = inner[static_cast<size_t>(at - local.begin())];
             applyOverride(target, it.value(), file, "object '" + target.id + "': overrides");
         }
     }
-    for (ObjectSpec& s : inner) out.push_back(std::move(s));
+    for (ObjectDef& s : inner) out.push_back(std::move(s));
 }
 
 }  // namespace platform

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "app/command_line.h"
+#include "platform/core/reflect.h"
+#include "support/temp_dir.h"
+
+namespace {
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the real program in `cwd`, capturing both streams.
+Outcome runBinary(const std::vector<std::string>& args, const TempDir& cwd) {
+    std::string cmd = "cd " + quoted(cwd.path()) + " && " + quoted(ISLE_BINARY);
+    for (const std::string& a : args) cmd += " " + quoted(a);
+    cmd += " >stdout.txt 2>stderr.txt";
+    int raw = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = TempDir::read(cwd / "stdout.txt");
+    o.err = TempDir::read(cwd / "stderr.txt");
+    return o;
+}
+
+const std::string kScenes = ISLE_TEST_DIR "/scenes/";
+}  // namespace
+
+TEST(CommandLine, ParsesEveryOptionInBothForms) {
+    app::CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(app::parseCommandLine({"--headless", "--scene", "s.json", "--frames=600", "--input", "in.json", "--dump=out.json",
+                                       "--data-dir", "/tmp/d", "--seed", "4294967295"},
+                                      cl, error))
+        << error;
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.run.scene, "s.json");
+    EXPECT_EQ(cl.run.frames, 600);
+    EXPECT_EQ(cl.run.input, "in.json");
+    EXPECT_EQ(cl.run.dump, "out.json");
+    EXPECT_EQ(cl.run.dataDir, "/tmp/d");
+    EXPECT_EQ(cl.run.seed, 4294967295u);
+
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"--headless", "--frames", "1", "--frames", "2"}, "--frames is given twice"},
+        {{"--headless", "--frames", "-1"}, "--frames needs a whole number >= 0, not '-1'"},
+        {{"--headless", "--frames", "10x"}, "--frames needs a whole number >= 0, not '10x'"},
+        {{"--headless", "--frames", "1", "--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--headless", "--frames", "1", "--scene"}, "--scene needs a value"},
+        {{"--headless", "--frames", "1", "--dump="}, "--dump needs a value"},
+        {{"--headless=yes", "--frames", "1"}, "--headless takes no value"},
+        {{"--headless", "--frames", "1", "level1.json"}, "unexpected argument 'level1.json'"},
+        {{"--headless", "--frames", "1", "--autoplya"}, "unknown option '--autoplya'"},
+        {{"--headless", "--scene", "s.json"}, "--headless needs --frames N"},
+    };
+    for (const auto& [args, message] : bad) {
+        SCOPED_TRACE(message);
+        EXPECT_FALSE(app::parseCommandLine(args, cl, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
+    TempDir dir;
+    const std::string usage = std::string(app::usageLine()) + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // exact
+    };
+    const Case cases[] = {
+        {{}, 1, "isle-conquest: the window client is not built yet; run with --headless (see --help)\n"},
+        {{"--scene", kScenes + "spin.json"}, 1, "isle-conquest: the window client is not built yet; run with --headless (see --help)\n"},
+        {{"--headless", "--frames", "x"}, 2, "isle-conquest: --frames needs a whole number >= 0, not 'x'\n" + usage},
+        {{"--bogus"}, 2, "isle-conquest: unknown option '--bogus'\n" + usage},
+        {{"--headless", "--scene", kScenes + "bad/typo.json", "--frames", "60"}, 2,
+         kScenes + "bad/typo.json: object 'hero': component 'Rotator': unknown field 'sped'\n"},
+        {{"--headless", "--scene", kScenes + "bad/not_json.json", "--frames", "1"}, 2,
+         kScenes + "bad/not_json.json: invalid JSON at line 3, column 25: syntax error while parsing object - unexpected string literal; expected '}'\n"},
+        {{"--headless", "--scene", kScenes + "bad/cycle.json", "--frames", "1"}, 2,
+         kScenes + "bad/cycle.json: object 'a': 'parent': cycle a -> b -> a\n"},
+        {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1", "--input", kScenes + "bad/script.json"}, 2,
+         kScenes + "bad/script.json: entry 1: unknown key 'pres'\n"},
+        {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        Outcome o = runBinary(c.args, dir);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+    Outcome help = runBinary({"--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, app::helpText());
+    EXPECT_EQ(help.err, "");
+}
+
+TEST(CommandLine, SpinSceneTurnsNinetyDegreesInOneSecondAndRepeatsByteForByte) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--headless", "--scene", kScenes + "spin.json", "--frames", "60", "--dump", "out.json",
+                                           "--data-dir", dir / "data", "--seed", "7"};
+    Outcome first = runBinary(args, dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string a = TempDir::read(dir / "out.json");
+    Outcome second = runBinary(args, dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(TempDir::read(dir / "out.json"), a);
+
+    platform::json d = platform::json::parse(a);
+    EXPECT_EQ(d["frame"], 60);
+    EXPECT_EQ(d["time"], 1.0);
+    ASSERT_EQ(d["objects"].size(), 1u);
+    const platform::json& prop = d["objects"][0];
+    EXPECT_EQ(prop["id"], "prop");
+    EXPECT_EQ(prop["components"][0]["type"], "Rotator");
+    EXPECT_NEAR(prop["euler"][1].get<double>(), 90.0, 1e-3);
+    EXPECT_NEAR(prop["euler"][0].get<double>(), 0.0, 1e-6);
+}

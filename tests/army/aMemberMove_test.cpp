@@ -1,0 +1,181 @@
+// A warrior's steering on land: arrival one frame after stopping, the turn and aura at a waiting
+// slot, and the aura's effect held off while following. Real Detour agents on a real mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "army/aMemberMove.h"
+#include "army/waitingArea.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/fx/particle_system.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+
+using namespace platform;
+
+namespace {
+
+// Flat walkable ground, a warrior at the origin (agent, animator, aMemberMove, an inactive aura
+// child with a particle effect), a waiting slot and a plain target object.
+struct WarriorRig {
+    Engine engine;
+    GameObject* warrior = nullptr;
+    aMemberMove* move = nullptr;
+    GameObject* aura = nullptr;
+    ParticleSystem* auraFx = nullptr;
+    GameObject* slot = nullptr;
+    GameObject* target = nullptr;
+
+    WarriorRig(Vec3 slotAt, Vec3 targetAt, float stoppingDistance) {
+        auto scene = engine.newScene();
+        GameObject& ground = scene->createObject("Ground", "ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {40, 1, 40};
+        ground.addComponent<NavMeshSurface>();
+
+        slot = &scene->createObject("slot", "slot");
+        slot->transform().setPosition(slotAt);
+        auto& area = slot->addComponent<waitingArea>();
+        area.rotatingFace = 200;
+        area.setEnabled(false);  // only its facing matters here, not its own bookkeeping
+        target = &scene->createObject("Player", "hero");
+        target->transform().setPosition(targetAt);
+
+        warrior = &scene->createObject("warrior", "w1");
+        warrior->addComponent<NavMeshAgent>();
+        Animator& anim = warrior->addComponent<Animator>();
+        move = &warrior->addComponent<aMemberMove>();
+        move->anime = &anim;
+        move->stoppingDistance = stoppingDistance;
+        aura = &scene->createObject("aura", "w1/aura");
+        aura->transform().setParent(&warrior->transform(), false);
+        auraFx = &aura->addComponent<ParticleSystem>();
+        aura->setActiveSelfSilently(false);
+        move->aura = aura;
+        engine.loadSceneNow(std::move(scene));
+    }
+
+    float agentSpeed() const { return move->agent->velocity().length(); }
+    float distanceTo(const GameObject& o) const {
+        return distance(warrior->transform().position(), o.transform().position());
+    }
+};
+
+// What one frame left behind.
+struct FrameRecord {
+    float speed, distance;
+    bool isMoving, isReched;
+    float animSpeed;
+};
+
+std::vector<FrameRecord> record(WarriorRig& rig, const GameObject& dest, int frames) {
+    std::vector<FrameRecord> out;
+    for (int i = 0; i < frames; ++i) {
+        rig.engine.runFrames(1);
+        out.push_back({rig.agentSpeed(), rig.distanceTo(dest), rig.move->isMoving, rig.move->isReched,
+                       rig.move->anime->getFloat("speed")});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(aMemberMove, CachesAgentAtCreationAndGivesItsStoppingDistanceAtFirstFrame) {
+    WarriorRig rig({6, 0, 0}, {0, 0, 8}, 2.5f);
+    ASSERT_EQ(rig.move->agent, rig.warrior->getComponent<NavMeshAgent>());
+    EXPECT_EQ(rig.move->agent->stoppingDistance, 0.0f);
+    rig.engine.runFrames(1);
+    EXPECT_EQ(rig.move->agent->stoppingDistance, 2.5f);
+}
+
+// Stopping distance 0 toward a slot: arrived once still within one unit, and only one frame after
+// the step saw the agent stop.
+TEST(aMemberMove, ReachesSlotAndDeclaresArrivalOneFrameAfterStopping) {
+    WarriorRig rig({6, 0, 0}, {0, 0, 8}, 0);
+    rig.move->DestinationToMove = &rig.slot->transform();
+    std::vector<FrameRecord> f = record(rig, *rig.slot, 600);
+
+    size_t arrived = 0;
+    while (arrived < f.size() && !f[arrived].isReched) ++arrived;
+    ASSERT_LT(arrived, f.size()) << "never arrived";
+    ASSERT_GE(arrived, 3u);
+    EXPECT_GT(f[arrived / 2].speed, 1.0f) << "it walked there";
+    // isMoving is the speed the step saw, which the previous frame's navigation left.
+    for (size_t k = 1; k <= arrived; ++k) {
+        EXPECT_EQ(f[k].isMoving, static_cast<double>(f[k - 1].speed) > 0.1) << "frame " << k;
+        EXPECT_FLOAT_EQ(f[k].animSpeed, f[k - 1].speed) << "frame " << k;
+    }
+    EXPECT_LE(f[arrived - 1].distance, 1.0f);
+    EXPECT_FALSE(f[arrived - 1].isMoving);
+    EXPECT_TRUE(f[arrived - 2].isMoving) << "declared the frame after the step saw it stop";
+}
+
+// At a slot the warrior turns to the slot's facing within 0.3 s and shows its aura; the flag
+// flickers as each completed turn clears it. Any other destination gives neither.
+TEST(aMemberMove, TurnsAndShowsAuraOnlyAtAWaitingSlot) {
+    for (bool atSlot : {true, false}) {
+        SCOPED_TRACE(atSlot ? "slot" : "plain target");
+        WarriorRig rig({0, 0, 0}, {0, 0, 0}, 0);  // already there, standing
+        GameObject& dest = atSlot ? *rig.slot : *rig.target;
+        rig.move->DestinationToMove = &dest.transform();
+        std::vector<FrameRecord> f = record(rig, dest, 90);
+        ASSERT_TRUE(f.back().isReched || f[f.size() - 2].isReched);
+        float yaw = rig.warrior->transform().eulerAngles().y;
+        if (atSlot) {
+            EXPECT_EQ(rig.move->rotationFace, 200.0f);
+            EXPECT_NEAR(deltaAngle(yaw, 200), 0.0f, 0.5f);
+            EXPECT_TRUE(rig.aura->activeSelf());
+            int cleared = 0;
+            for (size_t k = 1; k < f.size(); ++k) cleared += f[k - 1].isReched && !f[k].isReched;
+            EXPECT_GT(cleared, 0) << "completed turns clear the flag";
+        } else {
+            EXPECT_EQ(rig.move->rotationFace, 90.0f);
+            EXPECT_NEAR(deltaAngle(yaw, 0), 0.0f, 0.5f) << "not turned";
+            EXPECT_FALSE(rig.aura->activeSelf());
+            EXPECT_TRUE(f.back().isReched && f[f.size() - 2].isReched);
+        }
+    }
+}
+
+// While following, the aura's effect is stopped on every frame; the follower counts as arrived
+// within its stopping distance plus one.
+TEST(aMemberMove, FollowerArrivesNearTheHeroWithItsAuraStopped) {
+    for (bool following : {true, false}) {
+        SCOPED_TRACE(following ? "following" : "not following");
+        WarriorRig rig({6, 0, 0}, {0, 0, 8}, 2);
+        rig.aura->setActive(true);
+        rig.move->followingPlayer = following;
+        rig.move->DestinationToMove = &rig.target->transform();
+        for (int i = 0; i < 300; ++i) {
+            rig.auraFx->play();
+            rig.engine.runFrames(1);
+            ASSERT_EQ(rig.auraFx->isPlaying(), !following) << "frame " << i;
+        }
+        EXPECT_TRUE(rig.move->isReched);
+        EXPECT_LE(rig.distanceTo(*rig.target), 3.0f);
+        EXPECT_EQ(rig.move->rotationFace, 90.0f);
+    }
+}
+
+// Clearing the destination keeps the flag; moving again clears it one frame after the agent first
+// moves faster than 0.1.
+TEST(aMemberMove, ArrivalOutlivesTheDestinationUntilTheWarriorMoves) {
+    WarriorRig rig({6, 0, 0}, {0, 0, 0}, 0);  // standing at its destination
+    rig.move->DestinationToMove = &rig.target->transform();
+    rig.engine.runFrames(30);
+    ASSERT_TRUE(rig.move->isReched);
+    rig.move->DestinationToMove = nullptr;
+    rig.engine.runFrames(30);
+    EXPECT_TRUE(rig.move->isReched);
+
+    rig.target->transform().setPosition({-8, 0, 0});
+    rig.move->DestinationToMove = &rig.target->transform();
+    std::vector<FrameRecord> f = record(rig, *rig.target, 60);
+    size_t moving = 0;
+    while (moving < f.size() && !f[moving].isMoving) ++moving;
+    ASSERT_LT(moving + 1, f.size());
+    EXPECT_TRUE(f[moving].isReched) << "still set in the frame that first saw it move";
+    EXPECT_FALSE(f[moving + 1].isReched);
+}
