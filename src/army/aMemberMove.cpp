@@ -32,9 +32,10 @@ void aMemberMove::Update() { moveAgent(); }
 void aMemberMove::moveAgent() {
     runAnimation();
     turnAtSlot();
-    isMoving = static_cast<double>(agentSpeed()) > 0.1;
-    followAndArrive();
+    followAndArrive();   // reads isMoving as the previous frame left it
     if (isMoving) isReched = false;
+    // Double precision: the float nearest 0.1 counts as moving.
+    isMoving = static_cast<double>(agentSpeed()) > 0.1;
     stopAuraWhileFollowing();
 }
 
@@ -70,6 +71,6 @@ void aMemberMove::followAndArrive() {
 }
 
 void aMemberMove::stopAuraWhileFollowing() {
-    if (followingPlayer || !aura) return;
+    if (!followingPlayer || !aura) return;
     if (auto* fx = aura->getComponent<platform::ParticleSystem>()) fx->stop();
 }

@@ -66,7 +66,7 @@ void movePlayer::MovePlayer() {
         moveBody(walk * speed * dt);
     }
     // Pushed down every frame, stick or not, so that he stays on the ground (or falls into a hole).
-    if (stickSteering::isOffCentre(direction)) moveBody(transform().up() * -5.0f * dt);
+    moveBody(transform().up() * -5.0f * dt);
 }
 
 void movePlayer::moveBody(Vec3 motion) {

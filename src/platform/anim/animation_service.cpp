@@ -16,8 +16,7 @@ static const ServiceInstaller installAnimation{400, [](Engine& e) {
 }};
 
 std::string AnimationService::controllerPath(const std::string& name) const {
-    const std::string& dir = engine_->config().assetDir;
-    return (dir.empty() ? std::string(ISLE_SOURCE_DIR "/assets") : dir) + "/animators/" + name + ".json";
+    return engine_->assetRoot() + "/animators/" + name + ".json";
 }
 
 std::shared_ptr<const AnimatorController> AnimationService::controller(const std::string& name) {

@@ -118,8 +118,8 @@ template <> struct FieldCodec<AnimatorParameterValues> {
 
 // ---- Controller files ----
 //
-// assets/animators/NAME.json (the asset root is EngineConfig::assetDir, else the source tree's
-// assets/). Every object may carry a "comment" key; any other unknown key is an error, and so is a
+// assets/animators/NAME.json (the asset root is Engine::assetRoot(), see platform::assetDirectory;
+// ). Every object may carry a "comment" key; any other unknown key is an error, and so is a
 // reference to a state or parameter that is not declared. A broken or missing file logs one error
 // naming the file and the place; the Animator then runs without states.
 //

@@ -32,6 +32,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     unloadScene();
+    for (auto& slot : services_) slot.service->sceneUnloading(*persistent_);
     for (auto& o : persistent_->objects())
         if (!o->transform().parent()) o->deactivateTree(true);
     for (auto& o : persistent_->objects())
@@ -47,14 +48,10 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-std::string Engine::assetRoot() const {
-    if (!config_.assetDir.empty()) return config_.assetDir;
+std::string assetDirectory(const EngineConfig& config) {
+    if (!config.assetDir.empty()) return config.assetDir;
     if (const char* env = std::getenv("ISLE_ASSET_DIR"); env && *env) return env;
-#ifdef ISLE_SOURCE_DIR
-    return std::string(ISLE_SOURCE_DIR) + "/assets";
-#else
-    return "assets";
-#endif
+    return ISLE_SOURCE_DIR "/assets";
 }
 
 bool Engine::hasCurrent() { return g_current != nullptr; }
@@ -198,6 +195,10 @@ void Engine::keepAcrossLoads(GameObject& root) {
     assert(!root.transform().parent() && "only a root object can be kept across scene loads");
     Scene& from = root.scene();
     if (&from == persistent_.get()) return;
+    // Kept objects keep their layer numbers; keep the names that go with them.
+    if (persistent_->layers.size() < from.layers.size()) persistent_->layers = from.layers;
+    for (auto& pair : from.ignoredLayerPairs)
+        if (!persistent_->layersIgnore(pair.first, pair.second)) persistent_->ignoredLayerPairs.push_back(pair);
     std::vector<GameObject*> subtree{&root};
     for (size_t i = 0; i < subtree.size(); ++i)
         for (Transform* ch : subtree[i]->transform().children()) subtree.push_back(&ch->gameObject());

@@ -75,6 +75,12 @@ struct EngineConfig {
     bool headless = true;
 };
 
+// The directory holding scenes/, prefabs/, animators/. First of:
+//   1. EngineConfig::assetDir, when set (tests, a caller that knows better);
+//   2. the environment variable ISLE_ASSET_DIR, when set and not empty (an installed program);
+//   3. the source tree's assets/ that the build was made from.
+std::string assetDirectory(const EngineConfig& config);
+
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -87,8 +93,7 @@ public:
     static bool hasCurrent();
 
     const EngineConfig& config() const { return config_; }
-    // The assets folder: EngineConfig::assetDir, else $ISLE_ASSET_DIR, else the source tree's assets/.
-    std::string assetRoot() const;
+    std::string assetRoot() const { return assetDirectory(config_); }
     Time& time() { return time_; }
     const FrameInput& input() const { return input_; }
     bool keyDown(const std::string& key) const;

@@ -9,6 +9,8 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -423,6 +425,10 @@ bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) 
 
 void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
     NavMeshAgent& a = *r.agent;
+    if (getenv("NAVDBG") && engine.time().frameCount % 300 == 299) {
+        const dtCrowdAgent* g = crowd->getAgent(r.crowd);
+        fprintf(stderr, "%s mode %d ts %d npos %.3f %.3f end %.3f %.3f tpos %.3f %.3f dvel %.5f %.5f nvel %.5f %.5f ncorn %d wall %d npath %d last %u tref %u corner %.3f %.3f flag %d partial %d\n", a.gameObject().id.c_str(), (int)r.mode, g->targetState, g->npos[0], g->npos[2], g->corridor.getTarget()[0], g->corridor.getTarget()[2], g->targetPos[0], g->targetPos[2], g->dvel[0], g->dvel[2], g->nvel[0], g->nvel[2], g->ncorners, (int)r.endByWall, g->corridor.getPathCount(), (unsigned)g->corridor.getLastPoly(), (unsigned)g->targetRef, g->cornerVerts[0], g->cornerVerts[2], g->cornerFlags[0], (int)g->partial);
+    }
     Transform& t = a.transform();
     const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
     const Vec3 pos = toVec(ag->npos);

@@ -12,19 +12,40 @@ namespace {
 
 constexpr int kMaxSlides = 5;
 
-// Collide-and-slide of one capsule over the world's sweeps. The capsule stops `skin` short of what
-// it meets (measured along the motion) and the rest of the motion slides along the surface.
-// A contact that the move only comes within `skin` of counts as a hit (it touches).
+// Collide-and-slide of one upright capsule over the world's sweeps.
+// - The capsule stops `skin` short of what it meets (measured along the surface normal); each
+//   sweep reaches a skin further than the motion, so a move that ends just short of a surface
+//   keeps the gap too and counts as touching it.
+// - Walkable ground (slope within the limit, or a step edge under the foot no higher than
+//   stepOffset) stops downward motion without sliding down it; horizontal motion slides up it.
+// - A surface too steep to walk acts as a vertical wall for horizontal motion, so it cannot be
+//   climbed; a fall onto it slides down it.
 struct Slider {
     PhysicsWorld& world;
     CharacterController& cc;
     float skin;
     float minGroundY;  // cos(slopeLimit): a normal at least this upright is walkable ground
+    float halfHeight;  // centre to the bottom of the capsule
+    float radius;
+    float stepOffset;
     bool hit = false;
     bool grounded = false;
 
-    // `noClimb`: a surface too steep to walk acts as a vertical wall, so a push cannot climb it.
-    // `blocked` is set when a surface too steep to walk stops the motion.
+    // A contact on the lower cap that is an edge of walkable ground (a kerb, a step): the
+    // contact normal is the cap's own, so look at the surface just beyond the contact point.
+    bool walkableEdge(const SweepHit& h, Vec3 centre) {
+        const float bottom = centre.y - halfHeight;
+        if (h.point.y > bottom + radius - 1e-3f || h.point.y - bottom > stepOffset + 1e-3f) return false;
+        const Vec3 out = Vec3{h.point.x - centre.x, 0, h.point.z - centre.z}.normalized();
+        if (out.lengthSquared() == 0) return false;
+        const Vec3 probe = h.point + out * 0.02f;
+        const SweepHit ground = world.ray(cc, probe + Vec3{0, 0.05f, 0}, probe - Vec3{0, 0.1f, 0});
+        return ground.hit && ground.normal.y >= minGroundY;
+    }
+
+    bool walkable(const SweepHit& h, Vec3 centre) { return h.normal.y >= minGroundY || walkableEdge(h, centre); }
+
+    // `noClimb`: steep surfaces are walls. `blocked` is set when a steep surface stops the motion.
     Vec3 slide(Vec3 pos, Vec3 motion, bool noClimb, bool* blocked) {
         Vec3 planes[kMaxSlides];
         int planeCount = 0;
@@ -33,8 +54,6 @@ struct Slider {
             const float len = remaining.length();
             if (len < 1e-6f) break;
             const Vec3 dir = remaining / len;
-            // Sweep a skin further than the motion, so that a move ending just short of a
-            // surface still keeps the gap.
             const float reach = len + skin;
             const SweepHit h = world.sweep(cc, pos, pos + dir * reach);
             if (!h.hit) {
@@ -42,19 +61,23 @@ struct Slider {
                 break;
             }
             hit = true;
-            const float travel = std::clamp(h.fraction * reach - skin, 0.0f, len);
+            const float approach = std::max(-dot(dir, h.normal), 1e-4f);  // cosine against the surface
+            const float travel = std::clamp(h.fraction * reach - skin / approach, 0.0f, len);
             pos += dir * travel;
             Vec3 n = h.normal;
-            const bool walkable = n.y >= minGroundY;
-            if (walkable) grounded = true;
-            if (!walkable && blocked) *blocked = true;
-            if (!walkable && noClimb && n.y > 0) {
-                Vec3 flat = Vec3{n.x, 0, n.z}.normalized();
-                if (flat.lengthSquared() > 0) n = flat;
-            }
             Vec3 rest = remaining - dir * travel;
+            if (walkable(h, pos)) {
+                grounded = true;
+                rest.y = std::max(rest.y, 0.0f);  // standing: no sliding down
+            } else {
+                if (blocked) *blocked = true;
+                if (noClimb && n.y > 0) {
+                    const Vec3 flat = Vec3{n.x, 0, n.z}.normalized();
+                    if (flat.lengthSquared() > 0) n = flat;
+                }
+            }
             rest -= n * dot(rest, n);
-            // Wedged between two surfaces: go along their crease, or stop.
+            // Wedged between two surfaces: go along their crease.
             for (int p = 0; p < planeCount; ++p) {
                 if (dot(rest, planes[p]) >= -1e-6f) continue;
                 const Vec3 crease = cross(planes[p], n).normalized();
@@ -68,16 +91,17 @@ struct Slider {
         return pos;
     }
 
-    // Climbing a step: lift by up to `stepOffset`, slide, then settle onto walkable ground.
-    bool stepUp(Vec3 start, Vec3 motion, float stepOffset, Vec3& out) {
+    // A step higher than the cap can reach: lift by up to stepOffset, slide, settle onto walkable ground.
+    bool stepUp(Vec3 start, Vec3 motion, Vec3& out) {
         const Vec3 lifted = slide(start, {0, stepOffset, 0}, false, nullptr);
         const float climbed = lifted.y - start.y;
         if (climbed <= 1e-4f) return false;
         const Vec3 moved = slide(lifted, {motion.x, 0, motion.z}, true, nullptr);
         const float drop = climbed - std::min(motion.y, 0.0f) + skin;
         const SweepHit h = world.sweep(cc, moved, moved - Vec3{0, drop, 0});
-        if (!h.hit || h.normal.y < minGroundY) return false;
+        if (!h.hit) return false;
         out = moved - Vec3{0, std::max(0.0f, h.fraction * drop - skin), 0};
+        if (!walkable(h, out) || out.y - start.y > stepOffset + 1e-3f) return false;
         hit = grounded = true;
         return true;
     }
@@ -95,28 +119,35 @@ bool CharacterController::move(Vec3 motion) {
         return false;
     }
     PhysicsWorld::ServiceTimer timer(*world);
-    const float skin = std::max(0.0f, skinWidth);
-    const float minGroundY = std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+    const Vec3 s = transform().localScale();
+    const float r = radius * std::max(std::fabs(s.x), std::fabs(s.z));
+    const Slider settings{*world,
+                          *this,
+                          std::max(0.0f, skinWidth),
+                          std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad),
+                          std::max(height * std::fabs(s.y), 2 * r) / 2,
+                          r,
+                          std::max(0.0f, stepOffset)};
     const Vec3 start = world->controllerCenter(*this);
 
-    Slider plain{*world, *this, skin, minGroundY};
+    Slider plain = settings;
     bool blocked = false;
     Vec3 end = plain.slide(start, motion, motion.y >= -1e-6f, &blocked);
-    bool hitSomething = plain.hit, grounded = plain.grounded;
+    bool touched = plain.hit, grounded = plain.grounded;
     const bool horizontal = motion.x * motion.x + motion.z * motion.z > 1e-12f;
-    if (blocked && horizontal && stepOffset > 0) {
-        Slider step{*world, *this, skin, minGroundY};
+    if (blocked && horizontal && settings.stepOffset > 0) {
+        Slider step = settings;
         Vec3 stepped;
-        if (step.stepUp(start, motion, stepOffset, stepped) &&
+        if (step.stepUp(start, motion, stepped) &&
             horizontalDistance(stepped, start) > horizontalDistance(end, start) + 1e-4f) {
             end = stepped;
-            hitSomething = step.hit;
+            touched = step.hit;
             grounded = step.grounded;
         }
     }
     world->placeController(*this, end);
     grounded_ = grounded;
-    return hitSomething;
+    return touched;
 }
 
 PLATFORM_REFLECT(CharacterController) {

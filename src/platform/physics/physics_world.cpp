@@ -158,6 +158,23 @@ private:
     btVector3 dir_;
 };
 
+// Closest surface along a ray, with the filter of a controller's sweeps.
+struct ControllerRay : btCollisionWorld::ClosestRayResultCallback {
+    ControllerRay(const btCollisionObject* self, const Transform& root, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), self_(self), root_(root) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self_ || !o->hasContactResponse()) return false;
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        PhysicsBody* b = bodyOf(o);
+        return !b || !b->collider->transform().isChildOf(root_);
+    }
+
+private:
+    const btCollisionObject* self_;
+    const Transform& root_;
+};
+
 // Everything touching a query sphere on the layers of the mask.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     explicit OverlapCollector(const btCollisionObject* query) : query_(query) {}
@@ -784,7 +801,26 @@ SweepHit PhysicsWorld::sweep(CharacterController& cc, Vec3 fromCenter, Vec3 toCe
     hit.hit = true;
     hit.fraction = cb.m_closestHitFraction;
     hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    hit.point = fromBt(cb.m_hitPointWorld);
     if (PhysicsBody* other = bodyOf(cb.m_hitCollisionObject)) hit.collider = other->collider;
+    return hit;
+}
+
+SweepHit PhysicsWorld::ray(CharacterController& cc, Vec3 from, Vec3 to) {
+    Impl& m = *impl_;
+    PhysicsBody* b = cc.body_;
+    SweepHit hit;
+    if (!b || !b->inWorld) return hit;
+    ControllerRay cb(b->object.get(), cc.transform(), toBt(from), toBt(to));
+    cb.m_collisionFilterGroup = Impl::groupOf(b->config.layer);
+    cb.m_collisionFilterMask = m.masks[b->config.layer];
+    m.inLibrary([&] { m.world.rayTest(toBt(from), toBt(to), cb); });
+    if (!cb.hasHit()) return hit;
+    hit.hit = true;
+    hit.fraction = cb.m_closestHitFraction;
+    hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
+    hit.point = fromBt(cb.m_hitPointWorld);
+    if (PhysicsBody* other = bodyOf(cb.m_collisionObject)) hit.collider = other->collider;
     return hit;
 }
 

@@ -22,6 +22,7 @@ struct SweepHit {
     bool hit = false;
     float fraction = 1;           // of the way from start to end, [0, 1]
     Vec3 normal{};                // unit, pointing from the surface towards the mover
+    Vec3 point{};                 // where they touch, world space
     Collider* collider = nullptr; // what was hit
 };
 
@@ -58,6 +59,8 @@ public:
     // Sweeps the controller's capsule from one centre to another, skipping triggers, ignored
     // layers and colliders on the controller's own object and its children.
     SweepHit sweep(CharacterController& cc, Vec3 fromCenter, Vec3 toCenter);
+    // A ray with the same filter as the controller's sweeps; `normal` is the surface's own normal.
+    SweepHit ray(CharacterController& cc, Vec3 from, Vec3 to);
     // The controller's capsule centre in world space, from its transform (registers it if due).
     Vec3 controllerCenter(CharacterController& cc);
     // Puts the controller's capsule (and its transform) at a new centre.

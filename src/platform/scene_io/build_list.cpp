@@ -1,17 +1,9 @@
 #include "platform/scene_io/build_list.h"
 
-#include <cstdlib>
-
 #include "platform/core/engine.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace platform {
-
-std::string assetDirectory(const EngineConfig& config) {
-    if (!config.assetDir.empty()) return config.assetDir;
-    if (const char* env = std::getenv("ISLE_ASSET_DIR"); env && *env) return env;
-    return ISLE_SOURCE_DIR "/assets";
-}
 
 std::vector<std::string> readBuildList(const std::string& assetDir) {
     const std::string path = assetDir + "/scenes/scenes.json";

@@ -31,8 +31,8 @@ PLATFORM_REFLECT(Probe) {
 }  // namespace
 
 TEST(HelloScene, LifecycleAtLoadAndOnActivation) {
+    std::vector<std::string> j;  // outlives the engine, which still calls OnDisable on teardown
     Engine engine;
-    std::vector<std::string> j;
     auto scene = engine.newScene();
     GameObject& a = scene->createObject("a");
     GameObject& b = scene->createObject("b");

@@ -20,6 +20,6 @@ TEST(ZZNavDebug, Cross) {
     for (int i = 0; i < 12; ++i) agents[i]->setDestination({i % 2 == 0 ? 36.0f : 4.0f, 0, 30.0f - 2 * i});
     for (int f = 0; f < 1800; ++f) {
         w.run(1);
-        if (f % 300 == 299) { for (auto* a : agents) std::printf("(%.1f %.1f |%.2f|) ", where(*a).x, where(*a).z, a->velocity().length()); std::printf("\n"); }
+        if (f % 300 == 299 || f > 1190) { for (auto* a : agents) std::printf("(%.3f %.3f |%.5f| d%.3f) ", where(*a).x, where(*a).z, a->velocity().length(), flatDistance(where(*a), a->destination())); std::printf("\n"); }
     }
 }

@@ -21,8 +21,8 @@ struct FrameGuard {
 };
 
 // Writes "name:what@frame" lines; frame is Time::frameCount at that moment.
-class Timeline : public Behaviour {
-    PLATFORM_COMPONENT(Timeline)
+class SequenceJournal : public Behaviour {
+    PLATFORM_COMPONENT(SequenceJournal)
 public:
     Journal* journal = nullptr;
     int destroyedFrames = 0;
@@ -54,18 +54,18 @@ public:
         startSequence(*this, steps(first, second));
     }
 };
-PLATFORM_REFLECT(Timeline) {
-    t.operation("delay", &Timeline::delay);
-    t.operation("Explode", &Timeline::Explode);
+PLATFORM_REFLECT(SequenceJournal) {
+    t.operation("delay", &SequenceJournal::delay);
+    t.operation("Explode", &SequenceJournal::Explode);
 }
 
 struct Stage {
     Engine engine;
     Journal journal;
-    Timeline& add(const char* name, GameObject* parent = nullptr) {
+    SequenceJournal& add(const char* name, GameObject* parent = nullptr) {
         GameObject& o = engine.scene().createObject(name, name);
         if (parent) o.transform().setParent(&parent->transform());
-        Timeline& t = o.addComponent<Timeline>();
+        SequenceJournal& t = o.addComponent<SequenceJournal>();
         t.journal = &journal;
         return t;
     }
@@ -78,11 +78,11 @@ struct Stage {
 };
 
 // Starts three 2.5 s sequences every frame, as the level-complete state does with one.
-class Spammer : public Behaviour {
-    PLATFORM_COMPONENT(Spammer)
+class SequenceSpammer : public Behaviour {
+    PLATFORM_COMPONENT(SequenceSpammer)
 public:
     int shown = 0;
-    static Sequence show(Spammer* self) {
+    static Sequence show(SequenceSpammer* self) {
         co_await wait(2.5f);
         ++self->shown;
     }
@@ -90,14 +90,14 @@ public:
         for (int i = 0; i < 3; ++i) startSequence(*this, show(this));
     }
 };
-PLATFORM_REFLECT(Spammer) {}
+PLATFORM_REFLECT(SequenceSpammer) {}
 }  // namespace
 
 TEST(Sequence, RunsToItsFirstWaitAtOnceThenGoesOnInTheRightFrame) {
     {
         SCOPED_TRACE("started in Update of frame 0");
         Stage s;
-        Timeline& a = s.add("a");
+        SequenceJournal& a = s.add("a");
         a.startInFirstUpdate = true;
         s.engine.runFrames(1);
         EXPECT_EQ(s.journal, (Journal{"a:begin@0"}));
@@ -114,7 +114,7 @@ TEST(Sequence, RunsToItsFirstWaitAtOnceThenGoesOnInTheRightFrame) {
     {
         SCOPED_TRACE("started between frames");
         Stage s;
-        Timeline& a = s.add("a");
+        SequenceJournal& a = s.add("a");
         s.engine.runFrames(5);
         startSequence(a, a.steps(2.5f, 1));
         s.engine.runFrames(300);
@@ -124,7 +124,7 @@ TEST(Sequence, RunsToItsFirstWaitAtOnceThenGoesOnInTheRightFrame) {
 
 TEST(Sequence, ZeroOrNegativeWaitGoesOnInTheNextFrame) {
     Stage s;
-    Timeline& a = s.add("a");
+    SequenceJournal& a = s.add("a");
     a.startInFirstUpdate = true;
     a.first = 0;
     a.second = -3;
@@ -134,9 +134,9 @@ TEST(Sequence, ZeroOrNegativeWaitGoesOnInTheNextFrame) {
 
 TEST(Sequence, DueSequencesGoOnInStartOrder) {
     Stage s;
-    Timeline& a = s.add("a");
-    Timeline& b = s.add("b");
-    Timeline& c = s.add("c");
+    SequenceJournal& a = s.add("a");
+    SequenceJournal& b = s.add("b");
+    SequenceJournal& c = s.add("c");
     startSequence(b, b.steps(1, 1));
     startSequence(a, a.steps(0.5f, 1.5f));
     startSequence(c, c.steps(1, 1));
@@ -150,15 +150,15 @@ TEST(Sequence, DueSequencesGoOnInStartOrder) {
 TEST(Sequence, StopsAtItsNextWaitWhenItsOwnerIsDeactivated) {
     struct Case {
         const char* what;
-        void (*act)(Timeline& owner, GameObject& parent);
+        void (*act)(SequenceJournal& owner, GameObject& parent);
         bool runsOn;
     };
     const Case cases[] = {
-        {"object hidden", [](Timeline& o, GameObject&) { o.gameObject().setActive(false); }, false},
-        {"parent hidden", [](Timeline&, GameObject& p) { p.setActive(false); }, false},
-        {"component disabled", [](Timeline& o, GameObject&) { o.setEnabled(false); }, true},
+        {"object hidden", [](SequenceJournal& o, GameObject&) { o.gameObject().setActive(false); }, false},
+        {"parent hidden", [](SequenceJournal&, GameObject& p) { p.setActive(false); }, false},
+        {"component disabled", [](SequenceJournal& o, GameObject&) { o.setEnabled(false); }, true},
         {"hidden and shown again before the wait ends",
-         [](Timeline& o, GameObject&) {
+         [](SequenceJournal& o, GameObject&) {
              o.gameObject().setActive(false);
              o.gameObject().setActive(true);
          },
@@ -168,7 +168,7 @@ TEST(Sequence, StopsAtItsNextWaitWhenItsOwnerIsDeactivated) {
         SCOPED_TRACE(c.what);
         Stage s;
         GameObject& warriors = s.engine.scene().createObject("Warriors");
-        Timeline& w = s.add("w", &warriors);
+        SequenceJournal& w = s.add("w", &warriors);
         startSequence(w, w.steps(1, 0.5f));
         s.engine.runFrames(10);
         c.act(w, warriors);
@@ -185,7 +185,7 @@ TEST(Sequence, StopsAtItsNextWaitWhenItsOwnerIsDeactivated) {
 
 TEST(Sequence, OwnerInactiveAtTheStartGetsNoSequence) {
     Stage s;
-    Timeline& a = s.add("a");
+    SequenceJournal& a = s.add("a");
     a.gameObject().setActive(false);
     startSequence(a, a.steps(1, 1));
     EXPECT_TRUE(s.journal.empty());
@@ -199,13 +199,13 @@ TEST(Sequence, ScenesTakeTheirSequencesAndDelayedCallsAlong) {
     auto scene = s.engine.newScene();
     GameObject& hall = scene->createObject("hall", "hall");
     GameObject& keeper = scene->createObject("keeper", "keeper");
-    for (GameObject* o : {&hall, &keeper}) o->addComponent<Timeline>().journal = &s.journal;
+    for (GameObject* o : {&hall, &keeper}) o->addComponent<SequenceJournal>().journal = &s.journal;
     s.engine.loadSceneNow(std::move(scene));
     s.engine.keepAcrossLoads(keeper);
-    Timeline& h = *hall.getComponent<Timeline>();
-    Timeline& k = *keeper.getComponent<Timeline>();
+    SequenceJournal& h = *hall.getComponent<SequenceJournal>();
+    SequenceJournal& k = *keeper.getComponent<SequenceJournal>();
     int hallFrames = 0;
-    for (Timeline* t : {&h, &k}) {
+    for (SequenceJournal* t : {&h, &k}) {
         startSequence(*t, t->steps(1, 1));
         invokeLater(*t, "delay", 0.5f);
     }
@@ -227,8 +227,8 @@ TEST(Sequence, AnExceptionIsLoggedAndDropsOnlyThatSequence) {
     for (bool early : {true, false}) {
         SCOPED_TRACE(early ? "before the first wait" : "after a wait");
         Stage s;
-        Timeline& a = s.add("a");
-        Timeline& b = s.add("b");
+        SequenceJournal& a = s.add("a");
+        SequenceJournal& b = s.add("b");
         startSequence(b, b.steps(0.2f, 0.2f));
         startSequence(a, a.failing(early));
         s.engine.runFrames(30);
@@ -242,7 +242,7 @@ TEST(InvokeLater, CallsTheNamedOperationWhenDueEvenOnAHiddenOwner) {
     for (bool hide : {false, true}) {
         SCOPED_TRACE(hide ? "owner hidden meanwhile" : "owner active");
         Stage s;
-        Timeline& deck = s.add("deck");
+        SequenceJournal& deck = s.add("deck");
         s.engine.runFrames(1);
         invokeLater(deck, "delay", 0.5f);
         invokeLater(deck, "delay", 0.5f);  // each scheduled call runs on its own
@@ -258,7 +258,7 @@ TEST(InvokeLater, CallsTheNamedOperationWhenDueEvenOnAHiddenOwner) {
 
 TEST(InvokeLater, UnknownOrFailingOperationsAreLoggedErrors) {
     Stage s;
-    Timeline& deck = s.add("deck");
+    SequenceJournal& deck = s.add("deck");
     invokeLater(deck, "dealy", 0.5f);
     EXPECT_EQ(pendingFor(deck), 0);
     EXPECT_TRUE(s.logged("Error: ", "'dealy'"));
@@ -271,7 +271,7 @@ TEST(InvokeLater, UnknownOrFailingOperationsAreLoggedErrors) {
 
 TEST(Sequence, HundredsAtOnceReuseTheirFrames) {
     Stage s;
-    Spammer& m = s.engine.scene().createObject("LevelManager").addComponent<Spammer>();
+    SequenceSpammer& m = s.engine.scene().createObject("LevelManager").addComponent<SequenceSpammer>();
     s.engine.runFrames(300);
     EXPECT_EQ(s.engine.get<SequenceService>()->pending(), 450);
     EXPECT_EQ(m.shown, 3 * 150);
@@ -284,8 +284,8 @@ TEST(Sequence, HundredsAtOnceReuseTheirFrames) {
 TEST(Sequence, ASequenceThatReplacesItsOwnScene) {
     // The owner dies inside the body; the service must neither resume nor touch it again.
     Stage s;
-    Timeline& a = s.add("a");
-    Timeline& b = s.add("b");
+    SequenceJournal& a = s.add("a");
+    SequenceJournal& b = s.add("b");
     int frames = 0;
     auto replacer = [](Engine* engine, int* destroyed) -> Sequence {
         FrameGuard g{destroyed};

@@ -14,8 +14,8 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 }
 
 // Starts a move tween in its first Update, as game components do.
-class Mover : public Behaviour {
-    PLATFORM_COMPONENT(Mover)
+class TweenStarter : public Behaviour {
+    PLATFORM_COMPONENT(TweenStarter)
 public:
     Vec3 to;
     float duration = 1;
@@ -28,7 +28,7 @@ public:
         });
     }
 };
-PLATFORM_REFLECT(Mover) {}
+PLATFORM_REFLECT(TweenStarter) {}
 
 struct World {
     Engine engine;
@@ -43,7 +43,7 @@ struct World {
 TEST(Tween, MoveEasesOutQuadByDefaultAndCompletesOnceInItsLastFrame) {
     World w;
     GameObject& o = w.object("hero");
-    Mover& m = o.addComponent<Mover>();
+    TweenStarter& m = o.addComponent<TweenStarter>();
     m.to = {10, 0, -4};
     w.engine.runFrames(30);  // the tween started in frame 0 and has taken 30 steps: half time
     expectNear(o.transform().position(), Vec3{7.5f, 0, -3});
