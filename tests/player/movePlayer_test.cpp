@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <locale>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/storage/temp_dir.h"
 #include "platform/ui/widgets.h"
 #include "player/controlPlayerAnimation.h"
 #include "player/movePlayer.h"
@@ -37,17 +37,11 @@ float yawError(float actual, float expected) { return deltaAngle(expected, actua
 
 Vec3 horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
-std::string tempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("isle-move-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 // Flat ground (top at y = 0, optionally with a hole around x = 10), a joystick, a game manager
 // with its report1 label, and the hero with a character controller, movePlayer,
 // controlPlayerAnimation and an animator.
 struct HeroRig {
+    storage_test::TempDir dataDir;  // the game manager reads the preferences
     Engine engine;
     GameObject* hero = nullptr;
     movePlayer* move = nullptr;
@@ -55,7 +49,7 @@ struct HeroRig {
     Text* report = nullptr;
 
     explicit HeroRig(float rotationSmooth = 0, Vec3 start = {0, 1.1f, 0}, bool hole = false)
-        : engine(EngineConfig{tempDir("hero"), "", 1, true}) {
+        : engine(EngineConfig{dataDir.path(), "", 1, true}) {
         auto scene = engine.newScene();
         auto ground = [&](const char* id, Vec3 centre, Vec3 size) {
             GameObject& g = scene->createObject("Ground", id);
@@ -264,4 +258,15 @@ TEST(movePlayer, ReportShowsDirectionWithOneDecimal) {
         EXPECT_EQ(rig.report->text, c.text) << c.h << ", " << c.v;
     }
     std::locale::global(previous);
+}
+
+// Buttons, animation events and delayed calls reach operations by name.
+TEST(MovementOperations, ReachableByName) {
+    struct Case { const char* type; const char* operation; };
+    for (Case c : {Case{"movePlayer", "MovePlayer"}, Case{"controlPlayerAnimation", "characterAnimation"},
+                   Case{"BoatMove", "MovePlayer"}, Case{"aMemberMove", "moveAgent"}}) {
+        const TypeInfo* t = findType(c.type);
+        ASSERT_NE(t, nullptr) << c.type;
+        EXPECT_NE(t->operation(c.operation), nullptr) << c.type << "." << c.operation;
+    }
 }

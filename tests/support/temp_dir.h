@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
+#include <cstdint>
 #include <string>
 
 namespace test_support {
@@ -49,6 +51,24 @@ public:
 private:
     std::string path_;
 };
+
+// Whole files as bytes, for tests of binary formats.
+inline std::vector<uint8_t> readBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void writeText(const std::string& file, const std::string& text) {
+    writeBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline bool exists(const std::string& file) { return std::filesystem::exists(file); }
 
 }  // namespace test_support
 

@@ -1,4 +1,5 @@
 #include "platform/anim/animator_controller.h"
+#include "platform/core/reflect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,16 +17,7 @@ namespace {
 
 std::string at(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
 
-std::string kindOf(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "a number";
-    }
-}
+std::string kindOf(const json& j) { return jsonKind(j); }
 
 // Objects accept only the keys listed (plus "comment"), so a misspelt key is an error, not a silent default.
 void onlyKeys(const json& j, const std::string& where, std::initializer_list<const char*> keys) {

@@ -236,10 +236,11 @@ dtCrowdAgentParams NavigationService::Impl::params(const NavMeshAgent& a) const 
     p.maxSpeed = std::max(0.0f, a.speed);
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                    DT_CROWD_SEPARATION;
+    // No separation steering: it pushes agents apart across its whole query range (6 units),
+    // so that neighbours standing at nearby goals would never settle on them. Avoidance and the
+    // crowd's collision handling still keep agents from overlapping.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = kAvoidanceQuality;
-    p.separationWeight = 2.0f;
     p.queryFilterType = 0;
     return p;
 }

@@ -4,16 +4,10 @@
 
 #include "platform/core/math.h"
 #include "platform/core/random.h"
+#include "support/expect_vec.h"
 
 using namespace platform;
-
-namespace {
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using test_support::expectNear;
 
 TEST(EulerAngles, YawFacesSinCos) {
     struct Case { float yaw; Vec3 facing; };

@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "support/expect_vec.h"
 
 using namespace platform;
-
-namespace {
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using test_support::expectNear;
 
 TEST(Transform, ReparentingKeepsWorldPose) {
     Engine engine;

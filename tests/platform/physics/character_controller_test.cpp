@@ -98,13 +98,15 @@ TEST(CharacterController, ClimbsStepsUpToStepOffsetAndSlopesUpToSlopeLimit) {
         }
         w.start();
         w.driver->velocity = {4, 0, 0};
-        w.frames(60);
-        if (c.climbs)
-            EXPECT_GT(w.pos().x, 4.0f) << c.what;
-        else
+        w.frames(90);
+        printf("%s %f %f\n", c.what, w.pos().x, w.pos().y);
+        if (c.climbs) {
+            EXPECT_GT(w.pos().x, 4.5f) << c.what;
+        } else {
             EXPECT_LT(w.pos().x, 3.0f) << c.what;
+        }
         if (c.climbs && c.stepHeight > 0) EXPECT_NEAR(w.pos().y, c.stepHeight + kHalf + kSkin, 0.02f) << c.what;
-        if (c.climbs && c.rampDegrees > 0) EXPECT_GT(w.pos().y, kHalf + 0.5f) << c.what;
+        if (c.climbs && c.rampDegrees > 0) EXPECT_GT(w.pos().y, kHalf + 1.0f) << c.what;
     }
 }
 

@@ -3,16 +3,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 #include "platform/tween/tween.h"
+#include "support/expect_vec.h"
 
 using namespace platform;
+using test_support::expectNear;
 
 namespace {
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 // Starts a move tween in its first Update, as game components do.
 class TweenStarter : public Behaviour {
     PLATFORM_COMPONENT(TweenStarter)
