@@ -1,7 +1,9 @@
 #include "player/movePlayer.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/physics/character_controller.h"
@@ -30,23 +32,30 @@ PLATFORM_REFLECT(movePlayer) {
 namespace {
 
 // One decimal with a point, whatever the process locale; a value that rounds to zero has no sign.
-void appendOneDecimal(std::string& out, float v) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-    std::string s(buf, res.ptr);
-    if (s == "-0.0") s = "0.0";
-    out += s;
+char* writeOneDecimal(char* out, char* end, float v) {
+    char* stop = std::to_chars(out, end, v, std::chars_format::fixed, 1).ptr;
+    if (stop - out == 4 && std::string_view(out, 4) == "-0.0") {
+        std::memmove(out, out + 1, 3);
+        --stop;
+    }
+    return stop;
 }
 
-std::string directionText(Vec3 d) {
-    std::string s = "(";
-    appendOneDecimal(s, d.x);
-    s += ", ";
-    appendOneDecimal(s, d.y);
-    s += ", ";
-    appendOneDecimal(s, d.z);
-    s += ")";
-    return s;
+// "(x.x, y.y, z.z)", written into the label's own string so a steady frame does not allocate.
+void writeDirectionText(std::string& text, Vec3 d) {
+    char buf[160];  // room for three of the longest floats in fixed notation
+    char* end = buf + sizeof buf;
+    char* p = buf;
+    *p++ = '(';
+    p = writeOneDecimal(p, end, d.x);
+    *p++ = ',';
+    *p++ = ' ';
+    p = writeOneDecimal(p, end, d.y);
+    *p++ = ',';
+    *p++ = ' ';
+    p = writeOneDecimal(p, end, d.z);
+    *p++ = ')';
+    text.assign(buf, p);
 }
 
 }  // namespace
@@ -77,5 +86,5 @@ void movePlayer::moveBody(Vec3 motion) {
 void movePlayer::showDirection() const {
     GameManager* gm = GameManager::instance;
     if (!gm || !gm->report1) return;
-    gm->report1->text = directionText(direction);
+    writeDirectionText(gm->report1->text, direction);
 }

@@ -28,14 +28,15 @@ struct Slider {
     float halfHeight;  // centre to the bottom of the capsule
     float radius;
     float stepOffset;
+    float baseY = 0;   // bottom of the capsule where the move began: step heights count from it
     bool hit = false;
     bool grounded = false;
 
-    // A contact on the lower cap that is an edge of walkable ground (a kerb, a step): the
-    // contact normal is the cap's own, so look at the surface just beyond the contact point.
+    // A contact on the lower cap that is an edge of walkable ground (a kerb, a step) no higher
+    // than stepOffset: the contact normal is the cap's own, so look at the surface just beyond.
     bool walkableEdge(const SweepHit& h, Vec3 centre) {
         const float bottom = centre.y - halfHeight;
-        if (h.point.y > bottom + radius - 1e-3f || h.point.y - bottom > stepOffset + 1e-3f) return false;
+        if (h.point.y > bottom + radius - 1e-3f || h.point.y - baseY > stepOffset + 1e-3f) return false;
         const Vec3 out = Vec3{h.point.x - centre.x, 0, h.point.z - centre.z}.normalized();
         if (out.lengthSquared() == 0) return false;
         const Vec3 probe = h.point + out * 0.02f;
@@ -61,12 +62,15 @@ struct Slider {
                 break;
             }
             hit = true;
+            const bool ground = walkable(h, pos + dir * (h.fraction * reach));
             const float approach = std::max(-dot(dir, h.normal), 1e-4f);  // cosine against the surface
-            const float travel = std::clamp(h.fraction * reach - skin / approach, 0.0f, len);
+            // Coming down onto ground closer than the skin (after topping an edge) lifts back to it.
+            const float least = ground && dir.y < 0 ? -skin : 0.0f;
+            const float travel = std::clamp(h.fraction * reach - skin / approach, least, len);
             pos += dir * travel;
             Vec3 n = h.normal;
-            Vec3 rest = remaining - dir * travel;
-            if (walkable(h, pos)) {
+            Vec3 rest = remaining - dir * std::max(travel, 0.0f);
+            if (ground) {
                 grounded = true;
                 rest.y = std::max(rest.y, 0.0f);  // standing: no sliding down
             } else {
@@ -101,7 +105,8 @@ struct Slider {
         const SweepHit h = world.sweep(cc, moved, moved - Vec3{0, drop, 0});
         if (!h.hit) return false;
         out = moved - Vec3{0, std::max(0.0f, h.fraction * drop - skin), 0};
-        if (!walkable(h, out) || out.y - start.y > stepOffset + 1e-3f) return false;
+        const float rise = out.y - start.y;
+        if (rise <= 1e-3f || rise > stepOffset + 1e-3f || !walkable(h, out)) return false;
         hit = grounded = true;
         return true;
     }
@@ -121,7 +126,7 @@ bool CharacterController::move(Vec3 motion) {
     PhysicsWorld::ServiceTimer timer(*world);
     const Vec3 s = transform().localScale();
     const float r = radius * std::max(std::fabs(s.x), std::fabs(s.z));
-    const Slider settings{*world,
+    Slider settings{*world,
                           *this,
                           std::max(0.0f, skinWidth),
                           std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad),
@@ -129,6 +134,7 @@ bool CharacterController::move(Vec3 motion) {
                           r,
                           std::max(0.0f, stepOffset)};
     const Vec3 start = world->controllerCenter(*this);
+    settings.baseY = start.y - settings.halfHeight;
 
     Slider plain = settings;
     bool blocked = false;
