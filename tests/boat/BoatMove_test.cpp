@@ -9,24 +9,16 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/widgets.h"
+#include "support/stick.h"
 
 using namespace platform;
+using test_support::horizontal;
+using test_support::stickInput;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-FrameInput stickInput(float h, float v) {
-    FrameInput in;
-    in.deltaTime = kDt;
-    in.stick.h = h;
-    in.stick.v = v;
-    in.stick.held = h != 0 || v != 0;
-    in.stick.touchId = 1;
-    return in;
-}
-
-Vec3 horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
 // Open water with an optional ramp ahead of the boat, a joystick and the boat (character
 // controller and BoatMove, speed 8).

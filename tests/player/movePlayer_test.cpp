@@ -12,30 +12,22 @@
 #include "platform/physics/collider.h"
 #include "platform/storage/temp_dir.h"
 #include "platform/ui/widgets.h"
+#include "support/stick.h"
 #include "player/controlPlayerAnimation.h"
 #include "player/movePlayer.h"
 #include "progress/GameManager.h"
 
 using namespace platform;
+using test_support::horizontal;
+using test_support::stickInput;
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-FrameInput stickInput(float h, float v) {
-    FrameInput in;
-    in.deltaTime = kDt;
-    in.stick.h = h;
-    in.stick.v = v;
-    in.stick.held = h != 0 || v != 0;
-    in.stick.touchId = 1;
-    return in;
-}
 
 // Signed shortest difference, for comparing yaws read back in [0, 360).
 float yawError(float actual, float expected) { return deltaAngle(expected, actual); }
-
-Vec3 horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
 // Flat ground (top at y = 0, optionally with a hole around x = 10), a joystick, a game manager
 // with its report1 label, and the hero with a character controller, movePlayer,

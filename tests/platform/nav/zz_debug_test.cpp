@@ -23,3 +23,11 @@ TEST(ZZNavDebug, Cross) {
         if (f % 300 == 299 || f > 1190) { for (auto* a : agents) std::printf("(%.3f %.3f |%.5f| d%.3f) ", where(*a).x, where(*a).z, a->velocity().length(), flatDistance(where(*a), a->destination())); std::printf("\n"); }
     }
 }
+TEST(ZZNavDebug, Beach4) {
+    NavWorld w;
+    std::vector<NavMeshAgent*> onA;
+    for (int i = 0; i < 4; ++i) onA.push_back(&w.addAgent("a" + std::to_string(i), {10.0f + 5 * i, 0, 10}));
+    w.load();
+    for (int i = 0; i < 4; ++i) onA[static_cast<size_t>(i)]->setDestination({70, 0, 4.0f + 7 * i});
+    w.run(1200);
+}

@@ -78,15 +78,21 @@ TEST(CharacterController, BigDisplacementsDoNotTunnel) {
 }
 
 TEST(CharacterController, ClimbsStepsUpToStepOffsetAndSlopesUpToSlopeLimit) {
-    struct Case { const char* what; float stepHeight; float rampDegrees; bool climbs; };
+    // Low steps are topped by the rounded foot; steps above the foot's reach by lifting and settling.
+    struct Case { const char* what; float stepHeight, rampDegrees, radius, stepOffset; bool climbs; };
     const Case cases[] = {
-        {"low step", 0.2f, 0, true},
-        {"high step", 0.5f, 0, false},
-        {"gentle ramp", 0, 30, true},
-        {"steep ramp", 0, 60, false},
+        {"low step", 0.2f, 0, kR, 0.3f, true},
+        {"step just above stepOffset", 0.35f, 0, kR, 0.3f, false},
+        {"high step", 0.5f, 0, kR, 0.3f, false},
+        {"step above the foot, lifted", 0.35f, 0, 0.2f, 0.4f, true},
+        {"same step, lower stepOffset", 0.35f, 0, 0.2f, 0.3f, false},
+        {"gentle ramp", 0, 30, kR, 0.3f, true},
+        {"steep ramp", 0, 60, kR, 0.3f, false},
     };
     for (const Case& c : cases) {
-        Walk w;
+        Walk w({0, kHalf + kSkin, 0});
+        w.cc->radius = c.radius;
+        w.cc->stepOffset = c.stepOffset;
         if (c.stepHeight > 0) {
             w.box("step", {5, c.stepHeight / 2, 0}, {4, c.stepHeight, 10});  // near face at x = 3
         } else {
@@ -99,14 +105,15 @@ TEST(CharacterController, ClimbsStepsUpToStepOffsetAndSlopesUpToSlopeLimit) {
         w.start();
         w.driver->velocity = {4, 0, 0};
         w.frames(90);
-        printf("%s %f %f\n", c.what, w.pos().x, w.pos().y);
         if (c.climbs) {
             EXPECT_GT(w.pos().x, 4.5f) << c.what;
         } else {
-            EXPECT_LT(w.pos().x, 3.0f) << c.what;
+            EXPECT_NEAR(w.pos().x, 3 - c.radius - kSkin, 0.01f) << c.what;
+            EXPECT_NEAR(w.pos().y, kHalf + kSkin, 0.01f) << c.what;
         }
-        if (c.climbs && c.stepHeight > 0) EXPECT_NEAR(w.pos().y, c.stepHeight + kHalf + kSkin, 0.02f) << c.what;
+        if (c.climbs && c.stepHeight > 0) EXPECT_NEAR(w.pos().y, c.stepHeight + kHalf + kSkin, 0.01f) << c.what;
         if (c.climbs && c.rampDegrees > 0) EXPECT_GT(w.pos().y, kHalf + 1.0f) << c.what;
+        EXPECT_TRUE(w.cc->isGrounded()) << c.what;
     }
 }
 
