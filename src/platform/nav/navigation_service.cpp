@@ -1,3 +1,5 @@
+// Index: constants and the per-agent record; the Impl; mesh and crowd (build, growth); one agent
+// (placement, steering, arrival, write-back); the service's entry points.
 #include "platform/nav/navigation_service.h"
 
 #include <DetourCommon.h>
@@ -9,8 +11,6 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,7 +104,8 @@ struct NavigationService::Impl {
     explicit Impl(Engine& e) : engine(e) {}
     ~Impl() { freeMesh(); }
 
-    const dtQueryFilter* filter() const { return crowd->getFilter(0); }
+    dtQueryFilter queryFilter;  // the default: every polygon with a flag set (all walkable ones)
+    const dtQueryFilter* filter() const { return &queryFilter; }
 
     // findNearestPoly picks among polygons whose bounds touch the box, so the point it returns
     // can lie outside; this keeps only a point inside the box.
@@ -394,6 +395,11 @@ void NavigationService::Impl::checkArrival(AgentRecord& r) {
     if (r.mode != Mode::Moving) return;
     const NavMeshAgent& a = *r.agent;
     const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {  // no path could be planned
+        halt(r);
+        r.mode = Mode::Unreachable;
+        return;
+    }
     const Vec3 pos = toVec(ag->npos);
     const bool within = horizontalDistance(pos, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance);
     if (!within && !atPathEnd(r, *ag)) return;
@@ -426,10 +432,6 @@ bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) 
 
 void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
     NavMeshAgent& a = *r.agent;
-    if (getenv("NAVDBG") && engine.time().frameCount % 300 == 299) {
-        const dtCrowdAgent* g = crowd->getAgent(r.crowd);
-        fprintf(stderr, "%s mode %d ts %d npos %.3f %.3f end %.3f %.3f tpos %.3f %.3f dvel %.5f %.5f nvel %.5f %.5f ncorn %d wall %d npath %d last %u tref %u corner %.3f %.3f flag %d partial %d\n", a.gameObject().id.c_str(), (int)r.mode, g->targetState, g->npos[0], g->npos[2], g->corridor.getTarget()[0], g->corridor.getTarget()[2], g->targetPos[0], g->targetPos[2], g->dvel[0], g->dvel[2], g->nvel[0], g->nvel[2], g->ncorners, (int)r.endByWall, g->corridor.getPathCount(), (unsigned)g->corridor.getLastPoly(), (unsigned)g->targetRef, g->cornerVerts[0], g->cornerVerts[2], g->cornerFlags[0], (int)g->partial);
-    }
     Transform& t = a.transform();
     const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
     const Vec3 pos = toVec(ag->npos);

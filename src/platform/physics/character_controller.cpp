@@ -95,18 +95,28 @@ struct Slider {
         return pos;
     }
 
-    // A step higher than the cap can reach: lift by up to stepOffset, slide, settle onto walkable ground.
+    // A step the foot cannot top by sliding: lift by up to stepOffset, look far enough ahead for
+    // the foot to be over the step, and settle there onto walkable ground no higher than stepOffset.
+    // The move itself then goes at the lifted height and comes down onto the step.
     bool stepUp(Vec3 start, Vec3 motion, Vec3& out) {
         const Vec3 lifted = slide(start, {0, stepOffset, 0}, false, nullptr);
         const float climbed = lifted.y - start.y;
-        if (climbed <= 1e-4f) return false;
-        const Vec3 moved = slide(lifted, {motion.x, 0, motion.z}, true, nullptr);
-        const float drop = climbed - std::min(motion.y, 0.0f) + skin;
-        const SweepHit h = world.sweep(cc, moved, moved - Vec3{0, drop, 0});
+        const Vec3 side{motion.x, 0, motion.z};
+        const float sideLen = side.length();
+        if (climbed <= 1e-4f || sideLen < 1e-6f) return false;
+        const float lookAhead = std::max(sideLen, radius + skin);
+        const Vec3 ahead = slide(lifted, side * (lookAhead / sideLen), true, nullptr);
+        const float drop = climbed + skin;
+        SweepHit h = world.sweep(cc, ahead, ahead - Vec3{0, drop, 0});
         if (!h.hit) return false;
-        out = moved - Vec3{0, std::max(0.0f, h.fraction * drop - skin), 0};
-        const float rise = out.y - start.y;
-        if (rise <= 1e-3f || rise > stepOffset + 1e-3f || !walkable(h, out)) return false;
+        // The skin above the step counts: a step within a skin of the lifted foot is still higher.
+        const Vec3 landing = ahead - Vec3{0, h.fraction * drop - skin, 0};
+        const float rise = landing.y - start.y;
+        if (rise <= 1e-3f || rise > stepOffset + 1e-3f || !walkable(h, landing)) return false;
+        const Vec3 moved = sideLen >= lookAhead ? ahead : slide(lifted, side, true, nullptr);
+        const float down = std::max(0.0f, moved.y - (start.y + rise));
+        h = world.sweep(cc, moved, moved - Vec3{0, down + skin, 0});
+        out = moved - Vec3{0, h.hit ? std::clamp(h.fraction * (down + skin) - skin, 0.0f, down) : down, 0};
         hit = grounded = true;
         return true;
     }
@@ -134,7 +144,7 @@ bool CharacterController::move(Vec3 motion) {
                           r,
                           std::max(0.0f, stepOffset)};
     const Vec3 start = world->controllerCenter(*this);
-    settings.baseY = start.y - settings.halfHeight;
+    settings.baseY = start.y - settings.halfHeight - settings.skin;  // the ground it hovers over
 
     Slider plain = settings;
     bool blocked = false;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nav_fixture.h"
+#include "platform/physics/physics.h"
 
 using namespace nav_test;
 
@@ -86,25 +88,25 @@ TEST(NavMeshAgent, FollowsAMovingDestinationAndStopsWhenItStops) {
 
 TEST(NavMeshAgent, NeverCrossesWaterToAnotherIsland) {
     NavWorld w;
-    std::vector<NavMeshAgent*> onA, onB;
-    for (int i = 0; i < 4; ++i) onA.push_back(&w.addAgent("a" + std::to_string(i), {10.0f + 5 * i, 0, 10}));
-    onB.push_back(&w.addAgent("b0", {80, 0, 20}));
+    NavMeshAgent& south = w.addAgent("south", {10, 0, 10});
+    NavMeshAgent& north = w.addAgent("north", {20, 0, 30});
+    NavMeshAgent& fromB = w.addAgent("fromB", {80, 0, 20});
     w.load();
-    // Targets spread along island B, so that each one's reachable end is its own spot on the beach.
-    for (int i = 0; i < 4; ++i) onA[static_cast<size_t>(i)]->setDestination({70, 0, 4.0f + 7 * i});
-    onB[0]->setDestination({20, 0, 20});
+    // Goals on the other island, far apart, so that each reachable end is a spot of its own.
+    south.setDestination({70, 0, 2});
+    north.setDestination({70, 0, 28});
+    fromB.setDestination({20, 0, 20});
     for (int i = 0; i < 1200; ++i) {
         w.run(1);
-        for (NavMeshAgent* a : onA) ASSERT_LE(where(*a).x, kIslandAEnd) << a->gameObject().id;
-        ASSERT_GE(where(*onB[0]).x, kIslandBStart);
+        ASSERT_LE(where(south).x, kIslandAEnd);
+        ASSERT_LE(where(north).x, kIslandAEnd);
+        ASSERT_GE(where(fromB).x, kIslandBStart);
     }
-    // They wait on their own beaches, nearest the target, at rest.
-    for (NavMeshAgent* a : onA) {
-        EXPECT_GT(where(*a).x, kIslandAEnd - 2.5f) << a->gameObject().id;
-        EXPECT_EQ(a->velocity(), Vec3::zero());
-    }
-    EXPECT_LT(where(*onB[0]).x, kIslandBStart + 1.5f);
-    EXPECT_EQ(onB[0]->velocity(), Vec3::zero());
+    // They wait on their own beaches, on the side facing the goal, at rest.
+    EXPECT_GT(where(south).x, kIslandAEnd - 1.5f);
+    EXPECT_GT(where(north).x, kIslandAEnd - 1.5f);
+    EXPECT_LT(where(fromB).x, kIslandBStart + 1.5f);
+    for (NavMeshAgent* a : {&south, &north, &fromB}) EXPECT_EQ(a->velocity(), Vec3::zero()) << a->gameObject().id;
 }
 
 TEST(NavMeshAgent, EnabledAgainIsPlacedOnTheNearestMeshPoint) {
@@ -268,4 +270,20 @@ TEST(NavMeshAgent, ResetPathStopsAndWarpPlacesAtOnce) {
     EXPECT_TRUE(a.isOnNavMesh());
     EXPECT_NEAR(where(a).y, 0.0f, 0.05f);
     EXPECT_LT(flatDistance(where(a), {70, 0, 10}), 0.05f);
+}
+
+TEST(NavMeshAgent, ItsColliderFollowsIt) {
+    NavWorld w;
+    NavMeshAgent& a = w.addAgent("w", {5, 0, 20});
+    a.gameObject().addComponent<CapsuleCollider>().center = {0, 1, 0};
+    w.load();
+    a.setDestination({30, 0, 20});
+    runUntilStopped(w, a, 900);
+    w.run(1);  // the physics step at the start of a frame picks the last move up
+    auto hits = [&](Vec3 at) {
+        auto found = physics::overlapSphere(at + Vec3{0, 1, 0}, 0.2f, LayerMask::of({0}));
+        return std::count(found.begin(), found.end(), a.gameObject().getComponent<Collider>());
+    };
+    EXPECT_EQ(hits(where(a)), 1);
+    EXPECT_EQ(hits({5, 0, 20}), 0);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nav_fixture.h"
+#include "support/scene_fixture.h"
 
 using namespace nav_test;
 
@@ -176,4 +178,29 @@ TEST(NavigationService, ANewSceneBringsItsOwnMeshAndKeptAgentsStandOnIt) {
     w.run(300);
     EXPECT_LT(flatDistance(where(kept), {15, 1, 5}), 0.1f);
     EXPECT_LT(flatDistance(where(newcomer), {5, 1, 15}), 0.1f);
+}
+
+TEST(NavigationService, SceneFilesConfigureSurfacesAndAgents) {
+    Engine engine;
+    loadJson(engine, R"([
+        {"id": "ground", "transform": {"position": [10, -0.5, 10]},
+         "components": [{"type": "NavMeshSurface", "fields": {"agentRadius": 1.0, "cellSize": 0.25}},
+                        {"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+        {"id": "scout", "transform": {"position": [2, 0, 10]},
+         "components": [{"type": "NavMeshAgent", "fields": {"speed": 2.0, "stoppingDistance": 3.0, "radius": 0.4}}]}
+    ])");
+    auto& nav = *engine.get<NavigationService>();
+    Vec3 p;
+    // A 1-unit agent radius keeps the walkable edge about a unit in from the box's side.
+    EXPECT_FALSE(nav.samplePosition({10, 0, 19.5f}, {0.3f, 1, 0.3f}, p));
+    EXPECT_TRUE(nav.samplePosition({10, 0, 18.5f}, {0.3f, 1, 0.3f}, p));
+    auto& scout = *engine.scene().findById("scout")->getComponent<NavMeshAgent>();
+    scout.setDestination({18, 0, 10});
+    float top = 0;
+    for (int i = 0; i < 600; ++i) {
+        engine.runFrames(1);
+        top = std::max(top, scout.velocity().length());
+    }
+    EXPECT_NEAR(top, 2.0f, 0.05f);
+    EXPECT_NEAR(flatDistance(where(scout), {18, 0, 10}), 3.0f, 0.1f);
 }

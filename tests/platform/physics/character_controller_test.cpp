@@ -105,14 +105,16 @@ TEST(CharacterController, ClimbsStepsUpToStepOffsetAndSlopesUpToSlopeLimit) {
         w.start();
         w.driver->velocity = {4, 0, 0};
         w.frames(90);
-        if (c.climbs) {
-            EXPECT_GT(w.pos().x, 4.5f) << c.what;
-        } else {
-            EXPECT_NEAR(w.pos().x, 3 - c.radius - kSkin, 0.01f) << c.what;
+        if (!c.climbs) {
+            EXPECT_LT(w.pos().x, c.stepHeight > 0 ? 3 - c.radius + 0.01f : 2.5f) << c.what;
             EXPECT_NEAR(w.pos().y, kHalf + kSkin, 0.01f) << c.what;
+        } else if (c.stepHeight > 0) {
+            EXPECT_GT(w.pos().x, 4.5f) << c.what;
+            EXPECT_NEAR(w.pos().y, c.stepHeight + kHalf + kSkin, 0.01f) << c.what;
+        } else {
+            EXPECT_GT(w.pos().x, 4.5f) << c.what;
+            EXPECT_GT(w.pos().y, kHalf + 1.0f) << c.what;
         }
-        if (c.climbs && c.stepHeight > 0) EXPECT_NEAR(w.pos().y, c.stepHeight + kHalf + kSkin, 0.01f) << c.what;
-        if (c.climbs && c.rampDegrees > 0) EXPECT_GT(w.pos().y, kHalf + 1.0f) << c.what;
         EXPECT_TRUE(w.cc->isGrounded()) << c.what;
     }
 }

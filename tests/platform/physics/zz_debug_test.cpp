@@ -2,18 +2,19 @@
 #include <cstdio>
 #include "physics_fixture.h"
 using namespace physics_test;
-TEST(ZZDebug, Step) {
+TEST(ZZDebug, Coin) {
     World w;
-    w.box("ground", {0, -0.5f, 0}, {40, 1, 40});
-    w.box("step", {5, 0.1f, 0}, {4, 0.2f, 10});
-    auto& cc = w.hero("hero", {2.3f, 0.98f, 0}, 0.4f, 1.8f);
+    auto& ground = w.groundMesh("ground", 0, 20);
+    ground.gameObject().tag = "Ground";
+    w.box("crate", {0.6f, 0.1f, 0}, {0.4f, 0.2f, 2});
+    auto& coin = w.sphere("coin", {0, 0.5f, 0}, 0.15f);
+    auto& rb = coin.gameObject().addComponent<Rigidbody>();
+    auto& probe = coin.gameObject().addComponent<ContactProbe>();
     w.start();
-    for (int i = 0; i < 20; ++i) {
-        bool h = cc.move({0.0667f, 0, 0});
-        Vec3 p = cc.transform().position();
-        printf("h: %.4f %.4f hit=%d g=%d\n", p.x, p.y, h, cc.isGrounded());
-        h = cc.move({0, -0.0833f, 0});
-        p = cc.transform().position();
-        printf("v: %.4f %.4f hit=%d g=%d\n", p.x, p.y, h, cc.isGrounded());
+    rb.addImpulse({0.5f, 3, 0});
+    for (int i = 0; i < 45; ++i) {
+        w.steps(1);
+        Vec3 p = coin.transform().position(); Vec3 v = rb.velocity();
+        printf("%d p=(%.3f %.3f) v=(%.3f %.3f) %s\n", i, p.x, p.y, v.x, v.y, probe.events.empty() ? "" : probe.events.back().c_str());
     }
 }
