@@ -98,6 +98,9 @@ private:
 // - Which pairs Bullet even considers: a pair needs a trigger or a dynamic body on one side, and
 //   not two static colliders. A collider without a Rigidbody, CharacterController or NavMeshAgent
 //   starts static and turns kinematic ("moves") the first time code moves its transform.
-// - Queries (sweeps, overlaps) bring transforms into the world once per frame and after each
-//   step; a collider moved later in the same frame is seen where the last sync found it.
+// - Moved transforms are copied into the world before every step, and before the first query
+//   (sweep, overlap) of a frame that had no step; a collider moved after that within the same
+//   frame is seen where the last copy found it. A controller's own pose is read at every move.
+// - libraryMicros counts the Bullet calls: steps, sweeps, rays, contact tests and broadphase
+//   bound updates between steps.
 // - A scene that unloads loses its bodies and contacts without exit reports.

@@ -124,8 +124,8 @@ TEST(CharacterController, PassesTriggersIgnoredLayersAndItsOwnChildren) {
     w.scene().layers = {"Default", "Player", "Army"};
     w.scene().ignoredLayerPairs = {{1, 2}};
     w.cc->gameObject().layer = 1;
-    auto& trigger = w.box("zone", {3, 1, 0}, {1, 2, 4}, true);
-    auto& warrior = w.box("warrior", {6, 1, 0}, {1, 2, 4}, false, 2);
+    w.box("zone", {3, 1, 0}, {1, 2, 4}, true);
+    w.box("warrior", {6, 1, 0}, {1, 2, 4}, false, 2);
     // A solid box carried by the hero (a shield): it moves with him and never blocks him.
     auto& shield = w.object("shield", {0.5f, kHalf + kSkin, 0});
     shield.addComponent<BoxCollider>().size = {0.2f, 1, 1};
@@ -139,8 +139,6 @@ TEST(CharacterController, PassesTriggersIgnoredLayersAndItsOwnChildren) {
     EXPECT_EQ(probe.count("Enter zone"), 1);  // walked through it, and it reported
     EXPECT_EQ(probe.count("Exit zone"), 1);
     EXPECT_EQ(probe.count("Enter warrior"), 0);
-    (void)trigger;
-    (void)warrior;
 }
 
 TEST(CharacterController, FollowsItsTransformWhenMovedByCode) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "physics_fixture.h"
 
 using namespace physics_test;
@@ -110,9 +112,8 @@ TEST(Rigidbody, CoinLikeBodyLandsFreezesAndIsWalkedThrough) {
     World w;
     auto& ground = w.groundMesh("ground", 0, 20);
     ground.gameObject().tag = "Ground";
-    // A crate in the flight path: touching it changes nothing.
-    auto& crate = w.box("crate", {0.6f, 0.1f, 0}, {0.4f, 0.2f, 2});
-    (void)crate;
+    // A crate in the flight path: the coin bounces off it and goes on falling.
+    w.box("crate", {0.6f, 0.1f, 0}, {0.4f, 0.2f, 2});
     auto& coin = w.sphere("coin", {0, 0.5f, 0}, 0.15f);
     coin.gameObject().addComponent<Rigidbody>();
     auto& lander = coin.gameObject().addComponent<Lander>();
@@ -127,7 +128,11 @@ TEST(Rigidbody, CoinLikeBodyLandsFreezesAndIsWalkedThrough) {
     ASSERT_EQ(lander.landings, 1);
     const Vec3 rest = coin.transform().position();
     EXPECT_NEAR(rest.y, 0.15f, 0.08f);
-    EXPECT_GT(rest.x, 0.2f);
+    EXPECT_LT(rest.x, 0.4f - 0.15f) << "landed in front of the crate";
+    const auto& ev = coinProbe.events;
+    const auto crateHit = std::find(ev.begin(), ev.end(), "Collision crate");
+    ASSERT_NE(crateHit, ev.end());
+    EXPECT_LT(crateHit, std::find(ev.begin(), ev.end(), "Collision ground"));
     w.steps(50);
     EXPECT_EQ(coin.transform().position(), rest) << "frozen where it landed";
     EXPECT_TRUE(coin.isTrigger);

@@ -1,0 +1,82 @@
+// The physics world's contact reports: touching pairs read from Bullet's manifolds after a
+// step, diffed against the previous step, and delivered to the components of both objects.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/physics/physics_internal.h"
+
+namespace platform {
+
+void PhysicsWorld::Impl::collectContacts() {
+    current.clear();
+    currentCollisions.clear();
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
+        if (!touching) continue;
+        PhysicsBody* a = bodyOf(m->getBody0());
+        PhysicsBody* b = bodyOf(m->getBody1());
+        if (!a || !b || &a->collider->gameObject() == &b->collider->gameObject()) continue;
+        if (a->id > b->id) std::swap(a, b);
+        const Contact c{a->id, b->id, a->collider, b->collider};
+        if (a->config.trigger || b->config.trigger) {
+            if (a->config.mode != BodyMode::Static || b->config.mode != BodyMode::Static) current.push_back(c);
+        } else if (a->config.mode == BodyMode::Dynamic || b->config.mode == BodyMode::Dynamic) {
+            currentCollisions.push_back(c);
+        }
+    }
+    for (auto* list : {&current, &currentCollisions}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+}
+
+void PhysicsWorld::Impl::report() {
+    exited.clear();
+    entered.clear();
+    stayed.clear();
+    struck.clear();
+    std::set_difference(triggers.begin(), triggers.end(), current.begin(), current.end(), std::back_inserter(exited));
+    std::set_difference(current.begin(), current.end(), triggers.begin(), triggers.end(), std::back_inserter(entered));
+    std::set_intersection(current.begin(), current.end(), triggers.begin(), triggers.end(), std::back_inserter(stayed));
+    std::set_difference(currentCollisions.begin(), currentCollisions.end(), collisions.begin(), collisions.end(),
+                        std::back_inserter(struck));
+    triggers.swap(current);
+    collisions.swap(currentCollisions);
+
+    // Callbacks may disable colliders, move objects or switch flags; that is picked up at the
+    // next step. An unload from inside a callback ends the report: its colliders are gone.
+    const uint64_t epoch = sceneEpoch;
+    for (const Contact& c : exited)
+        if (epoch == sceneEpoch) deliver(c, &Component::OnTriggerExit, true);
+    for (const Contact& c : entered)
+        if (epoch == sceneEpoch) deliver(c, &Component::OnTriggerEnter, false);
+    for (const Contact& c : stayed)
+        if (epoch == sceneEpoch) deliver(c, &Component::OnTriggerStay, false);
+    for (const Contact& c : struck)
+        if (epoch == sceneEpoch) deliver(c, &Component::OnCollisionEnter, false);
+}
+
+void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(Collider&), bool exit) {
+    auto registered = [](const Collider* col, uint32_t id) { return col->body_ && col->body_->id == id; };
+    // Enter and stay need both colliders still in the world; an exit goes to whichever side
+    // is still active and enabled.
+    if (!exit && (!registered(c.a, c.idA) || !registered(c.b, c.idB))) return;
+    const uint64_t epoch = sceneEpoch;
+    auto sendTo = [&](Collider& self, Collider& other) {
+        if (exit && !self.isActiveAndEnabled()) return;
+        GameObject& o = self.gameObject();
+        const auto& comps = o.components();
+        for (size_t i = 0; i < comps.size() && epoch == sceneEpoch; ++i) {
+            Component* comp = comps[i].get();
+            if (comp->isActiveAndEnabled()) (comp->*callback)(other);
+        }
+    };
+    sendTo(*c.a, *c.b);
+    if (epoch == sceneEpoch) sendTo(*c.b, *c.a);
+}
+
+}  // namespace platform
