@@ -74,8 +74,7 @@ void ControllerRumble::play(int durationMs, int amplitude) {
 }
 
 VibrationRecorder* vibrationService(Engine& engine) {
-    if (auto* r = engine.get<ControllerRumble>()) return r;
-    return engine.get<VibrationRecorder>();
+    return engine.get<VibrationRecorder>();  // the recorder, or the rumble service derived from it
 }
 
 }  // namespace platform

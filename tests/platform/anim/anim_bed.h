@@ -2,35 +2,24 @@
 // through the engine's AnimationService, like the game's own.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "support/temp_dir.h"
 
 namespace anim_test {
 
 class AssetDir {
 public:
-    AssetDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "isle-anim-XXXXXX").string();
-        dir_ = mkdtemp(tmpl.data());
-        std::filesystem::create_directories(std::filesystem::path(dir_) / "animators");
-    }
-    ~AssetDir() { std::filesystem::remove_all(dir_); }
-    AssetDir(const AssetDir&) = delete;
-    AssetDir& operator=(const AssetDir&) = delete;
-
-    const std::string& path() const { return dir_; }
+    const std::string& path() const { return dir_.path(); }
     void write(const std::string& name, const std::string& text) const {
-        std::ofstream(std::filesystem::path(dir_) / "animators" / (name + ".json")) << text;
+        dir_.write("animators/" + name + ".json", text);
     }
 
 private:
-    std::string dir_;
+    test_support::TempDir dir_;
 };
 
 // An engine reading assets from `dir`, with one live object carrying an Animator on `controller`.
