@@ -1,0 +1,21 @@
+// Input source: whatever feeds the frame loop, one FrameInput per frame. The input script, the
+// recorder, the autopilot and the window client each implement it; nothing else feeds the loop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/engine.h"
+
+namespace app {
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // The input of frame `frame` (counted from 1), asked once per frame, in order, just before the
+    // frame runs. A source may read the engine's scene to decide (the autopilot), never write it.
+    virtual platform::FrameInput next(platform::Engine& engine, int64_t frame) = 0;
+    // True once the source wants the run to end (the window was closed, the bot is done).
+    virtual bool finished() const { return false; }
+};
+
+}  // namespace app
