@@ -1,5 +1,12 @@
 #include "army/WarriorManager.h"
 
+#include "army/aMemberMove.h"
+#include "army/waitingArea.h"
+#include "guidance/TutorialManager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object_list.h"
+#include "platform/core/scene.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "player/movePlayer.h"
 #include "player/playerControl.h"
 
@@ -15,10 +22,78 @@ PLATFORM_REFLECT(WarriorManager) {
         .field("playerController", &WarriorManager::playerController)
         .field("amwp", &WarriorManager::amwp)
         .field("followPlayerStart", &WarriorManager::followPlayerStart);
+    t.operation("SetPlayerPosition", &WarriorManager::SetPlayerPosition)
+        .operation("aMTPL", &WarriorManager::aMTPL);
 }
 
 void WarriorManager::Awake() { instance = this; }
 
 void WarriorManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void WarriorManager::Start() {
+    if (!Player) return;
+    movePlayer = Player->gameObject().getComponent<::movePlayer>();
+    playerController = Player->gameObject().getComponent<playerControl>();
+}
+
+void WarriorManager::Update() {
+    deactivatePool();
+    onClickBoard();
+    aMTPL();
+}
+
+void WarriorManager::SetPlayerPosition() {
+    followPlayerStart = true;
+    if (auto* guide = gameObject().scene().findObjectOfType<TutorialManager>()) {
+        guide->calledOnce = true;
+        guide->win = false;
+    }
+}
+
+void WarriorManager::deactivatePool() {
+    for (platform::GameObject* w : ArmyMembers)
+        if (w && w->activeSelf()) w->setActive(false);
+}
+
+void WarriorManager::onClickBoard() {
+    if (!playerController) return;
+    const bool noFollowers = playerController->aManWithPlayer.empty();
+    if (amwp && isArmyOnWar && noFollowers) amwp = isArmyOnWar = false;
+    if (!noFollowers) amwp = true;
+}
+
+void WarriorManager::aMTPL() {
+    playerControl* hero = playerControl::instance;
+    if (followPlayerStart && !ActiveArmyMembers.empty() && hero) {
+        for (platform::GameObject* w : platform::list::copy(ActiveArmyMembers)) {
+            if (platform::list::contains(hero->aMan, w)) continue;
+            handOver(*w);
+        }
+    }
+    const bool onBoat = hero && hero->isPlayerOnBoat;
+    if (followPlayerStart && ActiveArmyMembers.empty() && !onBoat) {
+        followPlayerStart = false;
+        isArmyOnWar = true;
+    }
+}
+
+void WarriorManager::handOver(platform::GameObject& warrior) {
+    platform::list::append(playerControl::instance->aMan, &warrior);
+    platform::list::remove(ActiveArmyMembers, &warrior);
+    auto* move = warrior.getComponent<aMemberMove>();
+    if (!move) return;
+    move->setEnabled(true);
+    move->followingPlayer = true;
+    // A destination without a slot (the hero, say) frees nothing.
+    if (move->DestinationToMove)
+        if (auto* slot = move->DestinationToMove->gameObject().getComponent<waitingArea>()) slot->isOccupied = false;
+    move->DestinationToMove = Player;
+    const float keep = movePlayer ? movePlayer->maintainDistanceFromArmy : move->stoppingDistance;
+    if (auto* agent = warrior.getComponent<platform::NavMeshAgent>()) {
+        agent->isStopped = false;
+        agent->stoppingDistance = keep;
+    }
+    move->stoppingDistance = keep;
 }

@@ -30,5 +30,25 @@ public:
     bool followPlayerStart = false;                        // Follow pressed, hand-over not finished
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+    // Follow button: starts the hand-over of every waiting warrior to the hero's squad.
+    void SetPlayerPosition();
+    // The hand-over step, run each frame by this component.
+    void aMTPL();
+
+private:
+    void deactivatePool();
+    void onClickBoard();  // the war-flag step
+    void handOver(platform::GameObject& warrior);
 };
+
+// Design notes
+// - The hand-over walks a copy of ActiveArmyMembers, so all waiting warriors join the squad in one
+//   frame and in spawn order. A warrior already in the squad stays listed; while it does the
+//   hand-over is not finished and the war flag stays clear.
+// - The war flag is set once the hand-over has emptied ActiveArmyMembers on land (also at once when
+//   Follow is pressed with nobody waiting); it is cleared here once the hero has had followers and
+//   has none left, and by the town hall when the hero arrives at an enemy island without a squad.

@@ -21,4 +21,19 @@ public:
     float currrentTimer = 1;                         // seconds left until the next spawn
     platform::Transform* spwanPosition = nullptr;    // where new warriors are placed
     platform::Image* imageWaitTimer = nullptr;       // the ring's fill image, cached at first frame
+
+    void Start() override;
+    void Update() override;
+
+private:
+    bool canSpawn() const;  // a warrior in the pool, a free slot, no war, a countdown running
+    void countDown();       // ring shown, timer and fill advanced, ring turned to the camera
+    void faceCamera();
+    void spawn();
 };
+
+// Design notes
+// - While the war flag is set the ring is hidden and the countdown holds its value; while the pool
+//   or the free-slot list is empty the countdown holds and the ring keeps its last look.
+// - floatWaitTimer must be above 0: after a spawn the countdown restarts from it (a period of 0
+//   would stop spawning for good) and the fill divides by it.

@@ -13,4 +13,9 @@ public:
     WarriorManager* wManager = nullptr;  // cached at first frame
     bool isOccupied = false;             // a warrior has been sent here; cleared by the hand-over
     float rotatingFace = 90;             // yaw in degrees a warrior turns to on arrival
+
+    void Start() override;
+    // Lists the slot in wManager->Position while free, unlists it once taken. A slot whose object
+    // is inactive (under a locked area, say) takes no part.
+    void Update() override;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/reflect.h"
 
 namespace platform {
+class Collider;
 class GameObject;
 class Rigidbody;
 }  // namespace platform
@@ -19,4 +20,16 @@ public:
     platform::GameObject* particalEffect = nullptr; // pick-up effect
     platform::GameObject* GFX = nullptr;            // visible coin model
     platform::Rigidbody* rb = nullptr;              // own rigid body, looked up at creation
+
+    void Awake() override;
+    // Each time the coin is shown: detach (keeping its world pose) and burst out with an impulse
+    // (a, 3b, c), a and c in [-force, force], b in [1, force], in world axes.
+    void OnEnable() override;
+    // Touching "Ground" freezes it as a kinematic trigger; any other contact leaves it to physics.
+    void OnCollisionEnter(platform::Collider& other) override;
+    // Collected: collider off, effect shown, model hidden. The object itself stays active.
+    void PE();
+
+private:
+    platform::Collider* ownCollider() const;
 };

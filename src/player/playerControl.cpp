@@ -1,8 +1,23 @@
 #include "player/playerControl.h"
 
 #include "army/WarriorManager.h"
+#include "army/aMemberMove.h"
+#include "army/waitingArea.h"
+#include "boat/BoatControl.h"
+#include "boat/deboardDeck.h"
+#include "enemy/coin.h"
 #include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object_list.h"
+#include "platform/core/scene.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
 #include "player/playerHealthControl.h"
+#include "progress/GameManager.h"
+#include "progress/HapticFeedback.h"
+#include "progress/LevelManager.h"
+#include "state/AM.h"
+#include "state/vocabulary.h"
 
 playerControl* playerControl::instance = nullptr;
 
@@ -19,10 +34,105 @@ PLATFORM_REFLECT(playerControl) {
         .field("wManager", &playerControl::wManager)
         .field("Health", &playerControl::Health)
         .field("isPlayerOnDeck", &playerControl::isPlayerOnDeck);
+    t.operation("cIsPOB", &playerControl::cIsPOB).operation("GameOver", &playerControl::GameOver);
 }
+
+namespace {
+
+bool followsHero(const platform::GameObject* w) {
+    const auto* move = w->getComponent<aMemberMove>();
+    return move && move->followingPlayer;
+}
+
+// Removes inactive members walking by index; the index advances past a removal too, so the
+// member that moves into its place waits for the next pass.
+void dropInactive(std::vector<platform::GameObject*>& list) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i]->activeInHierarchy()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+}  // namespace
 
 void playerControl::Awake() { instance = this; }
 
 void playerControl::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
+
+void playerControl::Start() {
+    wManager = WarriorManager::instance;
+    Boat = gameObject().scene().find(vocab::name::Boat);
+    Health = gameObject().getComponent<playerHealthControl>();
+}
+
+void playerControl::Update() {
+    cIsPOB();
+    GameOver();
+    frameCamera();
+}
+
+void playerControl::cIsPOB() {
+    returnUnseated();
+    addSquadToFollowers();
+    dropNonFollowers();
+    if (!aManWithPlayer.empty()) dropInactive(aManWithPlayer);
+    if (!aMan.empty()) dropInactive(aMan);
+}
+
+void playerControl::returnUnseated() {
+    if (!isPlayerOnBoat || aMan.empty() || !Boat || !wManager) return;
+    const auto* boat = Boat->getComponent<BoatControl>();
+    if (!boat || !boat->BoatSeattingPosition.empty()) return;
+    if (wManager->Position.empty()) return;  // no free slot: they stay with the hero until one frees up
+    platform::GameObject* slot = wManager->Position.front();
+    for (platform::GameObject* w : platform::list::copy(aMan)) {
+        platform::list::append(wManager->ActiveArmyMembers, w);
+        auto* move = w->getComponent<aMemberMove>();
+        if (move) move->DestinationToMove = &slot->transform();
+        if (auto* area = slot->getComponent<waitingArea>()) area->isOccupied = true;
+        if (move) move->stoppingDistance = 0;
+        if (auto* agent = w->getComponent<platform::NavMeshAgent>()) agent->stoppingDistance = 0;
+        if (move) move->followingPlayer = false;
+        platform::list::remove(aMan, w);
+    }
+}
+
+void playerControl::addSquadToFollowers() {
+    for (platform::GameObject* w : aMan)
+        if (!platform::list::contains(aManWithPlayer, w)) platform::list::append(aManWithPlayer, w);
+}
+
+void playerControl::dropNonFollowers() {
+    for (platform::GameObject* w : platform::list::copy(aManWithPlayer))
+        if (!followsHero(w)) platform::list::remove(aManWithPlayer, w);
+}
+
+void playerControl::GameOver() {
+    if (!Health || Health->health.HP > 0) return;
+    if (GameManager::instance) GameManager::instance->GameOver = true;
+}
+
+void playerControl::frameCamera() {
+    if (!Cam) return;
+    Cam->play(isPlayerOnBoat ? vocab::cam::Boat : vocab::cam::Player);
+}
+
+void playerControl::OnTriggerEnter(platform::Collider& other) {
+    platform::GameObject& body = other.gameObject();
+    if (!body.compareTag(vocab::tag::coin) || !body.activeInHierarchy()) return;
+    // A second collider of the hero entering in the same step must not credit it again.
+    if (!other.isActiveAndEnabled()) return;
+    auto* drop = body.getComponent<coin>();
+    if (!drop) return;
+    if (AM::am) AM::play(AM::am->CC);
+    if (GameManager::instance) GameManager::instance->maxCoin += static_cast<float>(drop->coinValue);
+    HapticFeedback::Vibrate(UIFeedbackType::ImpactHeavy);
+    drop->PE();
+    if (LevelManager::Instance) LevelManager::Instance->saveCoin();
+}
+
+void playerControl::OnTriggerStay(platform::Collider& other) {
+    if (other.gameObject().getComponent<deboardDeck>()) isPlayerOnDeck = true;
+}
+
+void playerControl::OnTriggerExit(platform::Collider&) { isPlayerOnDeck = false; }

@@ -10,6 +10,7 @@
 
 namespace platform {
 class Animator;
+class Collider;
 class GameObject;
 class Transform;
 }  // namespace platform
@@ -35,5 +36,31 @@ public:
     bool isPlayerOnDeck = false;                        // the hero stands in a landing deck's volume
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+    // Coin pick-up: credits an active coin once, at the beginning of the contact.
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerStay(platform::Collider& other) override;   // the landing-deck flag
+    void OnTriggerExit(platform::Collider& other) override;   // any contact ending clears it
+
+    // List upkeep and the return of warriors that found no seat on a full boat.
+    void cIsPOB();
+    // Raises GameManager's game-over flag once the hero's hit points are gone.
+    void GameOver();
+
+private:
+    void returnUnseated();
+    void addSquadToFollowers();
+    void dropNonFollowers();
+    void frameCamera();
 };
+
+// Design notes
+// - Unseated warriors go back to the first free waiting slot, all to the same one within a frame
+//   (the slots unlist themselves at their own next step). With no free slot at all they stay in
+//   the squad, following the hero, and go back once a slot is free.
+// - The inactive-member passes walk the lists by index and advance past every removal, so of two
+//   adjacent inactive members the second goes only at the next frame's pass.
+// - The camera is asked every frame for the framing that fits; a request for the state already
+//   playing changes nothing.
