@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <ostream>
 
@@ -19,8 +20,8 @@ bool readNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* usageLine() {
-    return "usage: isle-conquest [--headless] [--scene FILE] [--frames N] [--input SCRIPT] [--dump OUT] "
-           "[--data-dir DIR] [--seed K] [--help]";
+    return "usage: isle-conquest [--headless] [--scene FILE] [--frames N] [--input SCRIPT] [--record FILE] "
+           "[--dump OUT] [--data-dir DIR] [--seed K] [--help]";
 }
 
 std::string helpText() {
@@ -30,6 +31,7 @@ std::string helpText() {
            "  --scene FILE     play this scene file; default: the build's first scene, which loads the stored level\n"
            "  --frames N       stop after N frames (needed with --headless)\n"
            "  --input SCRIPT   play a timed input script (stick, presses, keys, dumps)\n"
+           "  --record FILE    write the inputs the run received as an input script (replays to the same run)\n"
            "  --dump OUT       write the state dump to OUT after the last frame\n"
            "  --data-dir DIR   keep preferences and the save file in DIR\n"
            "  --seed K         seed of the random numbers (default 1)\n"
@@ -58,7 +60,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             (name == "--headless" ? out.headless : out.help) = true;
             continue;
         }
-        const bool known = name == "--scene" || name == "--frames" || name == "--input" || name == "--dump" ||
+        const bool known = name == "--scene" || name == "--frames" || name == "--input" || name == "--record" || name == "--dump" ||
                            name == "--data-dir" || name == "--seed";
         if (!known) return bad((name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'");
         if (std::find(given.begin(), given.end(), name) != given.end()) return bad(name + " is given twice");
@@ -74,10 +76,14 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.framesGiven = true;
         } else if (name == "--seed") {
             if (!readNumber(value, out.run.seed)) return bad("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
-        } else if (name == "--scene") {
-            out.run.scene = value;
-        } else if (name == "--input") {
-            out.run.input = value;
+        } else if (name == "--scene" || name == "--input") {
+            std::error_code ec;
+            if (std::filesystem::is_directory(value, ec)) return bad(name + " '" + value + "' is a directory, not a file");
+            (name == "--scene" ? out.run.scene : out.run.input) = value;
+        } else if (name == "--record") {
+            std::error_code ec;
+            if (std::filesystem::is_directory(value, ec)) return bad("--record '" + value + "' is a directory, not a file");
+            out.run.record = value;
         } else if (name == "--dump") {
             out.run.dump = value;
         } else {
@@ -92,7 +98,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CommandLine cl;
     std::string error;
     if (!parseCommandLine(args, cl, error)) {
-        err << "isle-conquest: " << error << "\n" << usageLine() << "\n";
+        err << "isle-conquest: " << error << " (see --help)\n";
         return 2;
     }
     if (cl.help) {

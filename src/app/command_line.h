@@ -1,6 +1,6 @@
 // Command line of isle-conquest:
-//   isle-conquest --headless --scene FILE --frames N [--input SCRIPT] [--dump OUT]
-//                 [--data-dir DIR] [--seed K]
+//   isle-conquest --headless --scene FILE --frames N [--input SCRIPT] [--record FILE]
+//                 [--dump OUT] [--data-dir DIR] [--seed K]
 //   isle-conquest --help
 // Each option takes its value as the next argument or after '=' (--frames=600).
 #pragma once

@@ -1,17 +1,29 @@
 #include "app/headless_runner.h"
 
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
+#include "app/recording_input_source.h"
+#include "app/script_input_source.h"
 #include "platform/core/engine.h"
 #include "platform/scene_io/build_list.h"
-#include "platform/scene_io/input_script.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
 
 namespace app {
 
 namespace {
+
+class NoInput : public InputSource {
+public:
+    platform::FrameInput next(platform::Engine& /*engine*/, int64_t /*frame*/) override {
+        platform::FrameInput in;
+        in.deltaTime = kHeadlessFrameTime;
+        return in;
+    }
+};
 
 std::unique_ptr<platform::Scene> readStartScene(platform::Engine& engine, const std::string& path) {
     if (path.empty()) return platform::readBuildScene(engine, 0);
@@ -25,6 +37,36 @@ bool dumpTo(platform::Engine& engine, const std::string& path, std::ostream& err
     return false;
 }
 
+// The run's source, or null with the line on `err`. A script is read whole here, so a typo in it
+// costs no run.
+std::unique_ptr<InputSource> makeSource(const HeadlessOptions& options, std::ostream& err) {
+    try {
+        if (options.source) {
+            std::unique_ptr<InputSource> s = options.source();
+            if (!s) err << "isle-conquest: the input source could not be made\n";
+            return s;
+        }
+        if (options.input.empty()) return std::make_unique<NoInput>();
+        auto script = ScriptInputSource::fromFile(options.input, kHeadlessFrameTime);
+        if (script->lastFrame() > options.frames)
+            err << "isle-conquest: warning: the input script runs to frame " << script->lastFrame()
+                << ", past the last frame " << options.frames << "; later entries are not played\n";
+        return script;
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+// A recording is only written at the end; a folder that is not there fails now, not after the run.
+bool recordFolderExists(const std::string& path, std::ostream& err) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
+    err << "isle-conquest: " << path << ": cannot write: No such directory '" << parent.string() << "'\n";
+    return false;
+}
+
 }  // namespace
 
 int runHeadless(const HeadlessOptions& options, std::ostream& err) {
@@ -34,14 +76,16 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     config.seed = options.seed;
     config.headless = true;
 
-    // Both files are checked before the first frame, so a typo costs no run.
-    platform::InputScript script;
-    try {
-        if (!options.input.empty()) script = platform::InputScript::fromFile(options.input, kHeadlessFrameTime);
-    } catch (const platform::ScriptError& e) {
-        err << e.what() << "\n";
-        return 2;
+    if (!options.record.empty() && !recordFolderExists(options.record, err)) return 2;
+    std::unique_ptr<InputSource> source = makeSource(options, err);
+    if (!source) return 2;
+    RecordingInputSource* recorder = nullptr;
+    if (!options.record.empty()) {
+        auto r = std::make_unique<RecordingInputSource>(std::move(source));
+        recorder = r.get();
+        source = std::move(r);
     }
+
     platform::Engine engine(config);
     engine.log().echo = options.echoLog;
     try {
@@ -50,18 +94,26 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
-    if (script.lastFrame() > options.frames)
-        err << "isle-conquest: warning: the input script runs to frame " << script.lastFrame() << ", past the last frame "
-            << options.frames << "; later entries are not played\n";
 
-    for (int64_t k = 1; k <= options.frames; ++k) {
-        engine.frame(script.inputFor(k));
-        for (const std::string& path : script.dumpsAfter(k))
-            if (!dumpTo(engine, path, err)) return 2;
+    // What was played is written even when a dump fails, so a session is never lost.
+    auto writeRecording = [&] {
+        std::string error;
+        if (!recorder || recorder->write(options.record, &error)) return true;
+        err << "isle-conquest: " << error << "\n";
+        return false;
+    };
+    for (int64_t k = 1; k <= options.frames && !source->finished(); ++k) {
+        engine.frame(source->next(engine, k));
+        for (const std::string& path : source->dumpsAfter(k))
+            if (!dumpTo(engine, path, err)) {
+                writeRecording();
+                return 2;
+            }
     }
     engine.quit();
-    if (!options.dump.empty() && !dumpTo(engine, options.dump, err)) return 2;
-    return 0;
+    const bool dumped = options.dump.empty() || dumpTo(engine, options.dump, err);
+    const bool recorded = writeRecording();
+    return dumped && recorded ? 0 : 2;
 }
 
 }  // namespace app

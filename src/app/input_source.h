@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -16,6 +18,9 @@ public:
     virtual platform::FrameInput next(platform::Engine& engine, int64_t frame) = 0;
     // True once the source wants the run to end (the window was closed, the bot is done).
     virtual bool finished() const { return false; }
+    // State dump files the source wants written after frame `frame` (an input script asks for
+    // them); none by default.
+    virtual std::vector<std::string> dumpsAfter(int64_t /*frame*/) const { return {}; }
 };
 
 }  // namespace app

@@ -39,7 +39,7 @@ const std::string kScenes = ISLE_TEST_DIR "/scenes/";
 TEST(CommandLine, ParsesEveryOptionInBothForms) {
     app::CommandLine cl;
     std::string error;
-    ASSERT_TRUE(app::parseCommandLine({"--headless", "--scene", "s.json", "--frames=600", "--input", "in.json", "--dump=out.json",
+    ASSERT_TRUE(app::parseCommandLine({"--headless", "--scene", "s.json", "--frames=600", "--input", "in.json", "--record=rec.json", "--dump=out.json",
                                        "--data-dir", "/tmp/d", "--seed", "4294967295"},
                                       cl, error))
         << error;
@@ -48,6 +48,7 @@ TEST(CommandLine, ParsesEveryOptionInBothForms) {
     EXPECT_EQ(cl.run.frames, 600);
     EXPECT_EQ(cl.run.input, "in.json");
     EXPECT_EQ(cl.run.dump, "out.json");
+    EXPECT_EQ(cl.run.record, "rec.json");
     EXPECT_EQ(cl.run.dataDir, "/tmp/d");
     EXPECT_EQ(cl.run.seed, 4294967295u);
 
@@ -72,7 +73,7 @@ TEST(CommandLine, ParsesEveryOptionInBothForms) {
 
 TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
     TempDir dir;
-    const std::string usage = std::string(app::usageLine()) + "\n";
+    const std::string hint = " (see --help)\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -81,8 +82,14 @@ TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
     const Case cases[] = {
         {{}, 1, "isle-conquest: the window client is not built yet; run with --headless (see --help)\n"},
         {{"--scene", kScenes + "spin.json"}, 1, "isle-conquest: the window client is not built yet; run with --headless (see --help)\n"},
-        {{"--headless", "--frames", "x"}, 2, "isle-conquest: --frames needs a whole number >= 0, not 'x'\n" + usage},
-        {{"--bogus"}, 2, "isle-conquest: unknown option '--bogus'\n" + usage},
+        {{"--headless", "--frames", "x"}, 2, "isle-conquest: --frames needs a whole number >= 0, not 'x'" + hint},
+        {{"--bogus"}, 2, "isle-conquest: unknown option '--bogus'" + hint},
+        {{"--headless", "--frames", "1", "--scene", kScenes + "bad"}, 2,
+         "isle-conquest: --scene '" + kScenes + "bad' is a directory, not a file" + hint},
+        {{"--headless", "--frames", "1", "--scene", kScenes + "spin.json", "--input", dir.path()}, 2,
+         "isle-conquest: --input '" + dir.path() + "' is a directory, not a file" + hint},
+        {{"--headless", "--frames", "1", "--scene", kScenes + "spin.json", "--record", dir / "no/such/in.json"}, 2,
+         "isle-conquest: " + (dir / "no/such/in.json") + ": cannot write: No such directory '" + (dir / "no/such") + "'\n"},
         {{"--headless", "--scene", kScenes + "bad/typo.json", "--frames", "60"}, 2,
          kScenes + "bad/typo.json: object 'hero': component 'Rotator': unknown field 'sped'\n"},
         {{"--headless", "--scene", kScenes + "bad/not_json.json", "--frames", "1"}, 2,

@@ -12,7 +12,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
-#include "player/scene_play.h"
+#include "support/headless_run.h"
 
 using namespace platform;
 
@@ -184,19 +184,19 @@ TEST(aMemberMove, ArrivalOutlivesTheDestinationUntilTheWarriorMoves) {
 // The warrior scene played by the real program: one warrior walks to a waiting slot, turns to its
 // facing and shows its aura; a follower stops near the hero with its aura's effect stopped.
 TEST(aMemberMove, AgentsScenePlaysToSlotAndHero) {
-    nlohmann::json dump = scene_play::play("agents.json", "", 300);
-    nlohmann::json w1 = scene_play::object(dump, "w1"), w2 = scene_play::object(dump, "w2");
+    nlohmann::json dump = test_support::playTestScene("agents.json", "", 300);
+    nlohmann::json w1 = test_support::dumpObject(dump, "w1"), w2 = test_support::dumpObject(dump, "w2");
     ASSERT_TRUE(w1.is_object() && w2.is_object());
     auto flatDistance = [](const nlohmann::json& a, const nlohmann::json& b) {
         return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
     };
     EXPECT_LE(flatDistance(w1["position"], nlohmann::json::array({6, 0, 0})), 1.0);
     EXPECT_NEAR(w1["euler"][1].get<double>(), 180, 0.5);
-    EXPECT_EQ(scene_play::fields(w1, "aMemberMove")["rotationFace"], 180.0);
-    EXPECT_TRUE(scene_play::object(dump, "w1/aura")["activeSelf"].get<bool>());
+    EXPECT_EQ(test_support::dumpFields(w1, "aMemberMove")["rotationFace"], 180.0);
+    EXPECT_TRUE(test_support::dumpObject(dump, "w1/aura")["activeSelf"].get<bool>());
 
     EXPECT_LE(flatDistance(w2["position"], nlohmann::json::array({0, 0, 8})), 3.0);
     EXPECT_GT(flatDistance(w2["position"], nlohmann::json::array({0, 0, 8})), 1.5) << "kept its distance";
-    EXPECT_TRUE(scene_play::fields(w2, "aMemberMove")["isReched"].get<bool>());
-    EXPECT_FALSE(scene_play::fields(scene_play::object(dump, "w2/aura"), "ParticleSystem")["isPlaying"].get<bool>());
+    EXPECT_TRUE(test_support::dumpFields(w2, "aMemberMove")["isReched"].get<bool>());
+    EXPECT_FALSE(test_support::dumpFields(test_support::dumpObject(dump, "w2/aura"), "ParticleSystem")["isPlaying"].get<bool>());
 }

@@ -2,7 +2,7 @@
 // into a wall, through a trigger volume, and standing over a hole.
 #include <gtest/gtest.h>
 
-#include "player/scene_play.h"
+#include "support/headless_run.h"
 
 namespace {
 struct Vec { double x, y, z; };
@@ -30,15 +30,15 @@ TEST(WalkScenes, HeroPlaysThroughGroundWallTriggerAndHole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        nlohmann::json dump = scene_play::play(c.scene, c.input, 60);
-        nlohmann::json hero = scene_play::object(dump, "hero");
+        nlohmann::json dump = test_support::playTestScene(c.scene, c.input, 60);
+        nlohmann::json hero = test_support::dumpObject(dump, "hero");
         ASSERT_TRUE(hero.is_object());
         Vec p = vec(hero["position"]);
         EXPECT_NEAR(p.x, c.x, c.tolerance);
         EXPECT_NEAR(p.y, c.y, c.tolerance);
         EXPECT_NEAR(p.z, c.z, c.tolerance);
         EXPECT_NEAR(vec(hero["euler"]).y, c.yaw, 0.01);
-        EXPECT_EQ(scene_play::fields(scene_play::object(dump, "report1"), "Text")["text"], c.readout);
-        EXPECT_EQ(scene_play::fields(hero, "Animator")["parameters"]["speed"], c.animSpeed);
+        EXPECT_EQ(test_support::dumpFields(test_support::dumpObject(dump, "report1"), "Text")["text"], c.readout);
+        EXPECT_EQ(test_support::dumpFields(hero, "Animator")["parameters"]["speed"], c.animSpeed);
     }
 }

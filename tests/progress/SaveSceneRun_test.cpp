@@ -1,48 +1,37 @@
-// The save scene played by the real program, headless, twice on one data directory.
+// The save scene played by the app's runner, headless, twice on one data directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/core/engine.h"
-#include "platform/storage/temp_dir.h"
 #include "progress/SaveManager.h"
+#include "support/headless_run.h"
 
-using storage_test::readBytes;
-using storage_test::TempDir;
+using test_support::readBytes;
+using test_support::TempDir;
 
 namespace {
-int runGame(const TempDir& dir, const std::string& dump) {
-    const std::string command = std::string("'") + ISLE_BINARY + "' --headless --scene '" + ISLE_TEST_DIR +
-                                "/scenes/progress/save.json' --frames 5 --data-dir '" + dir.path() + "' --dump '" +
-                                dump + "' 2>/dev/null";
-    return std::system(command.c_str());
-}
-
-nlohmann::json readJson(const std::string& file) {
-    std::ifstream in(file);
-    return nlohmann::json::parse(in);
+// The run's final dump; a failed run fails the test.
+nlohmann::json runGame(const TempDir& dir) {
+    test_support::RunSpec spec;
+    spec.scene = test_support::testScene("progress/save.json");
+    spec.frames = 5;
+    spec.dataDir = dir.path();
+    test_support::RunOutcome run = test_support::runScene(spec);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.dump;
 }
 
 nlohmann::json fieldsOf(const nlohmann::json& dump, const std::string& id, const std::string& type) {
-    for (auto& o : dump["objects"])
-        if (o["id"] == id)
-            for (auto& c : o["components"])
-                if (c["type"] == type) return c["fields"];
-    ADD_FAILURE() << id << "#" << type << " is not in the dump";
-    return {};
+    return test_support::dumpFields(test_support::dumpObject(dump, id), type);
 }
 }  // namespace
 
 TEST(SaveSceneRun, FirstRunLeavesTheDefaultRecordSecondRunLoadsTheFile) {
     TempDir dir;
-    ASSERT_EQ(runGame(dir, dir / "first.json"), 0);
+    const nlohmann::json first = runGame(dir);
     const auto bytes = readBytes(dir / "save.dat");
     EXPECT_EQ(bytes.size(), 203 + SaveManager::libraryName.size());
     EXPECT_EQ(bytes, SaveManager::encode(GameData{}));
-    EXPECT_EQ(readJson(dir / "first.json")["log"], nlohmann::json::array({"DATA LOADED"}));
+    EXPECT_EQ(first["log"], nlohmann::json::array({"DATA LOADED"}));
 
     // Change the file between the runs: the second run must take its values from it.
     GameData changed;
@@ -53,8 +42,7 @@ TEST(SaveSceneRun, FirstRunLeavesTheDefaultRecordSecondRunLoadsTheFile) {
         platform::Engine writer(c);
         ASSERT_TRUE(SaveManager::Save(changed, "/save.dat"));
     }
-    ASSERT_EQ(runGame(dir, dir / "second.json"), 0);
-    auto second = readJson(dir / "second.json");
+    const nlohmann::json second = runGame(dir);
     EXPECT_EQ(second["log"], nlohmann::json::array({"DATA LOADED"}));
     EXPECT_EQ(fieldsOf(second, "th3", "TownHallManager")["landConquer"], true);
     EXPECT_EQ(fieldsOf(second, "th3", "afkWManager")["activeListCount"], 2);

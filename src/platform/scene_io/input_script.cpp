@@ -31,7 +31,7 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
         if (!e.is_object()) fail(file, i, "expected an object, found " + jsonKind(e));
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "t" && it.key() != "frame" && it.key() != "stick" && it.key() != "press" && it.key() != "key" &&
-                it.key() != "dump")
+                it.key() != "dump" && it.key() != "held" && it.key() != "touch")
                 fail(file, i, "unknown key '" + it.key() + "'");
         Entry entry;
         entry.index = i;
@@ -55,6 +55,18 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
                       std::fabs(st[0].get<double>()) <= 1 && std::fabs(st[1].get<double>()) <= 1;
             if (!ok) fail(file, i, "'stick': expected [h, v] with each in [-1, 1], found " + st.dump());
             entry.stick = std::make_pair(st[0].get<float>(), st[1].get<float>());
+        }
+        if (e.contains("held")) {
+            if (!entry.stick) fail(file, i, "'held' belongs to a 'stick' entry");
+            if (!e["held"].is_boolean()) fail(file, i, "'held': expected true or false, found " + jsonKind(e["held"]));
+            entry.held = e["held"].get<bool>();
+        }
+        if (e.contains("touch")) {
+            const json& t = e["touch"];
+            if (!entry.stick) fail(file, i, "'touch' belongs to a 'stick' entry");
+            if (!t.is_number_unsigned() || t.get<uint64_t>() > UINT32_MAX)
+                fail(file, i, "'touch': expected a touch id (a whole number from 0 to 4294967295), found " + t.dump());
+            entry.touch = t.get<uint32_t>();
         }
         if (e.contains("press")) entry.press = readNonEmpty(e, "press", file, i);
         if (e.contains("key")) entry.key = readNonEmpty(e, "key", file, i);
@@ -87,18 +99,11 @@ InputScript InputScript::fromFile(const std::string& path, float frameTime) {
     return fromText(text, path, frameTime);
 }
 
-void InputScript::applyStick(std::pair<float, float> hv) {
-    bool released = hv.first == 0 && hv.second == 0;
-    if (released) {
-        stick_ = StickInput{0, 0, false, stick_.touchId};
-        return;
-    }
-    if (!stick_.held) {
-        ++stick_.touchId;
-        stick_.held = true;
-    }
-    stick_.h = hv.first;
-    stick_.v = hv.second;
+void InputScript::applyStick(const Entry& e) {
+    const auto [h, v] = *e.stick;
+    const bool held = e.held.value_or(h != 0 || v != 0);
+    const uint32_t beginning = held && !stick_.held ? stick_.touchId + 1 : stick_.touchId;
+    stick_ = StickInput{h, v, held, e.touch.value_or(beginning)};
 }
 
 FrameInput InputScript::inputFor(int64_t frame) {
@@ -106,7 +111,7 @@ FrameInput InputScript::inputFor(int64_t frame) {
     in.deltaTime = frameTime_;
     for (; next_ < entries_.size() && entries_[next_].frame <= frame; ++next_) {
         const Entry& e = entries_[next_];
-        if (e.stick) applyStick(*e.stick);
+        if (e.stick) applyStick(e);
         if (!e.press.empty()) in.presses.push_back(e.press);
         if (!e.key.empty()) in.keysDown.push_back(e.key);
     }

@@ -4,6 +4,9 @@
 //     {"frame": 90, "key": "R"},       a key that goes down in that one frame
 //     {"t": 9, "dump": "out.json"} ]   a state dump written after that frame (path as given,
 //                                      relative to the working directory)
+// A stick entry may also say "held" (bool: a touch is on, default: the axes are not both 0) and
+// "touch" (the touch's id, default: the next id when a touch begins, else the current one); the
+// recorder writes them where a window's touches need them, e.g. a finger resting at the centre.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +46,11 @@ private:
         int64_t frame = 1;
         size_t index = 0;
         std::optional<std::pair<float, float>> stick;
+        std::optional<bool> held;
+        std::optional<uint32_t> touch;
         std::string press, key, dump;
     };
-    void applyStick(std::pair<float, float> hv);
+    void applyStick(const Entry& e);
 
     float frameTime_ = 1.0f / 60.0f;
     std::vector<Entry> entries_;  // by frame, script order within a frame
@@ -64,4 +69,5 @@ private:
 //
 // Stick: a non-zero stick when no touch is on (at the start or after [0, 0]) begins a new touch:
 // StickInput.touchId grows by one and held is set. A non-zero stick during a touch moves it.
-// [0, 0] ends the touch (held false, axes 0). Axes must lie in [-1, 1].
+// [0, 0] ends the touch (held false, axes 0). Axes must lie in [-1, 1]. "held" and "touch" override
+// those defaults, so any StickInput can be written down.

@@ -1,0 +1,64 @@
+#include "app/recording_input_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace app {
+
+namespace {
+
+bool sameStick(const platform::StickInput& a, const platform::StickInput& b) {
+    return a.h == b.h && a.v == b.v && a.held == b.held && a.touchId == b.touchId;
+}
+
+}  // namespace
+
+RecordingInputSource::RecordingInputSource(std::unique_ptr<InputSource> inner) : inner_(std::move(inner)) {}
+
+platform::FrameInput RecordingInputSource::next(platform::Engine& engine, int64_t frame) {
+    platform::FrameInput in = inner_->next(engine, frame);
+    const platform::StickInput& s = in.stick;
+    if (!sameStick(s, replayed_)) {
+        // Only what the script's defaults would get wrong is written out.
+        platform::json e{{"frame", frame}, {"stick", {s.h, s.v}}};
+        const bool heldByAxes = s.h != 0 || s.v != 0;
+        if (s.held != heldByAxes) e["held"] = s.held;
+        const uint32_t defaultTouch = s.held && !replayed_.held ? replayed_.touchId + 1 : replayed_.touchId;
+        if (s.touchId != defaultTouch) e["touch"] = s.touchId;
+        entries_.push_back(std::move(e));
+        replayed_ = s;
+    }
+    for (const std::string& p : in.presses) entries_.push_back({{"frame", frame}, {"press", p}});
+    for (const std::string& k : in.keysDown) entries_.push_back({{"frame", frame}, {"key", k}});
+    return in;
+}
+
+std::string RecordingInputSource::scriptText() const {
+    if (entries_.empty()) return "[]\n";
+    std::string text = "[\n";
+    for (size_t i = 0; i < entries_.size(); ++i) text += "  " + entries_[i].dump() + (i + 1 < entries_.size() ? ",\n" : "\n");
+    return text + "]\n";
+}
+
+bool RecordingInputSource::write(const std::string& path, std::string* error) const {
+    const std::string tmp = path + ".tmp";
+    auto fail = [&](const std::string& file) {
+        if (error) *error = file + ": cannot write: " + std::strerror(errno);
+        std::remove(tmp.c_str());
+        return false;
+    };
+    const std::string text = scriptText();
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return fail(path);
+        out << text;
+        out.flush();
+        if (!out) return fail(path);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(path);
+    return true;
+}
+
+}  // namespace app

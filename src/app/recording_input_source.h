@@ -1,0 +1,36 @@
+// Recorder: passes another source's input through unchanged and keeps what the run received, so
+// that it can be written as an input script (the format of platform/scene_io/input_script.h).
+// Entries go by frame number: a stick entry only where the stick changed, one entry per press
+// and per key. Played back headless, the script feeds the loop the same inputs frame by frame;
+// the frame time is the player's own (headless runs use a fixed one).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/input_source.h"
+#include "platform/core/reflect.h"
+
+namespace app {
+
+class RecordingInputSource : public InputSource {
+public:
+    explicit RecordingInputSource(std::unique_ptr<InputSource> inner);
+
+    platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
+    bool finished() const override { return inner_->finished(); }
+    std::vector<std::string> dumpsAfter(int64_t frame) const override { return inner_->dumpsAfter(frame); }
+
+    // The script so far: a JSON list, one entry a line.
+    std::string scriptText() const;
+    // Writes the script to `path` (through a temporary file, so a failed write leaves an older
+    // file whole). A missing folder is an error, as for dumps. False with one line in `error`.
+    bool write(const std::string& path, std::string* error) const;
+
+private:
+    std::unique_ptr<InputSource> inner_;
+    platform::StickInput replayed_;  // the stick a replay of the entries so far would hold
+    platform::json entries_ = platform::json::array();
+};
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// The input script as an input source: one FrameInput per frame from a timed script, and the
+// script's dump entries.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/input_source.h"
+#include "platform/scene_io/input_script.h"
+
+namespace app {
+
+class ScriptInputSource : public InputSource {
+public:
+    explicit ScriptInputSource(platform::InputScript script) : script_(std::move(script)) {}
+    // Throws platform::ScriptError (one line) when the file cannot be used.
+    static std::unique_ptr<ScriptInputSource> fromFile(const std::string& path, float frameTime);
+
+    platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
+    std::vector<std::string> dumpsAfter(int64_t frame) const override { return script_.dumpsAfter(frame); }
+    int64_t lastFrame() const { return script_.lastFrame(); }
+
+private:
+    platform::InputScript script_;
+};
+
+}  // namespace app
