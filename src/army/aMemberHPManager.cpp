@@ -1,5 +1,21 @@
 #include "army/aMemberHPManager.h"
 
 #include "army/aMemberControl.h"
+#include "progress/HapticFeedback.h"
 
-PLATFORM_REFLECT(aMemberHPManager) { t.field("HP", &aMemberHPManager::HP); }
+PLATFORM_REFLECT(aMemberHPManager) {
+    t.field("HP", &aMemberHPManager::HP);
+    t.operation("reduceHP", &aMemberHPManager::reduceHP)
+        .operation("hitBlood", &aMemberHPManager::hitBlood)
+        .operation("vibrate", &aMemberHPManager::vibrate);
+}
+
+void aMemberHPManager::reduceHP() {
+    if (HP) HP->hitEnemy();
+}
+
+void aMemberHPManager::hitBlood() {
+    if (HP) HP->hitBlood();
+}
+
+void aMemberHPManager::vibrate() { HapticFeedback::Vibrate(UIFeedbackType::ImpactHeavy); }

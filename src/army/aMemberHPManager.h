@@ -11,4 +11,9 @@ class aMemberHPManager : public platform::Behaviour {
     PLATFORM_COMPONENT(aMemberHPManager)
 public:
     aMemberControl* HP = nullptr;  // the warrior's combat component
+
+    // Animation events, by name.
+    void reduceHP();  // the blow lands
+    void hitBlood();  // the target bleeds
+    void vibrate();   // one heavy haptic pulse
 };

@@ -13,4 +13,7 @@ public:
     ::afkWManager* afkWManager = nullptr;  // the island's garrison manager
     bool isOccupied = false;               // claimed by a garrison warrior; never cleared
     float rotatingFace = 90;               // yaw in degrees for the warrior on this spot
+
+    void Start() override;   // draws the facing: a whole number of degrees in [-360, 359]
+    void Update() override;  // listed in the manager's free spots exactly while unclaimed
 };

@@ -20,4 +20,11 @@ public:
     std::vector<platform::GameObject*> activeAfkWarrior;    // garrison warriors found shown; only grows
     platform::Transform* afkList = nullptr;                 // parent of the island's garrison warriors
     int activeListCount = 0;                                // garrison warriors shown; saved per town hall
+
+    // Recounts the shown garrison warriors (active direct children of afkList) into activeListCount.
+    void saveData();
+    // Shows activeListCount garrison warriors from the front of afkWarrior. A count outside
+    // 0..afkWarrior.size() (a damaged or edited save) shows what the pool allows and is corrected
+    // to the number shown, so the next save writes the truth.
+    void loadWarrior();
 };

@@ -22,4 +22,12 @@ public:
     bool isOccupied = false;                            // taken from the hidden list
     bool isReched = false;                              // arrived at its spot; never cleared
     bool isMoving = false;                              // agent speed above 0.1 last frame
+
+    void OnEnable() override;  // claims the first free spot, if there is one
+    void Start() override;
+    void Update() override;
+
+private:
+    float agentSpeed() const;  // units per second
+    void walkToSpot();         // arrival and the one turn to the spot's facing
 };

@@ -15,4 +15,11 @@ public:
     platform::Vec3 Offset{0, 0, 0};                          // not read
     platform::Color healingColor = platform::Color::clear(); // not read
     platform::Transform* pc = nullptr;                       // the hero, taken at first frame
+
+    void Start() override;
+    void Update() override;
+
+private:
+    // Refills the hero at once, every frame he is within HealingRange (the edge included).
+    void heal();
 };

@@ -28,4 +28,17 @@ public:
     playerControl* pControl = nullptr;                // playerControl::instance, taken at first frame
     playerHealthControl* PHC = nullptr;               // the hero's health, looked up at first frame
     float x = 0;                                      // swing timer, seconds
+
+    void Start() override;
+    void OnTriggerStay(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    // One stay report of an "eCol" volume: lock a target if none, then run the swing timer.
+    void checkForNearByEnemy(platform::GameObject& other);
+    // Advances the swing timer by the time step (the physics step inside a contact report) and
+    // starts a swing once it is full. The timer does not run while a swing plays.
+    void Attack();
+    // The hit frame of the swing: the target loses the hero's attackDamage (no lower bound).
+    void hitEnemy();
+    void hitBlood();
 };

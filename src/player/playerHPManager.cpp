@@ -1,5 +1,21 @@
 #include "player/playerHPManager.h"
 
 #include "player/playerAutoAttack.h"
+#include "progress/HapticFeedback.h"
 
-PLATFORM_REFLECT(playerHPManager) { t.field("pA", &playerHPManager::pA); }
+PLATFORM_REFLECT(playerHPManager) {
+    t.field("pA", &playerHPManager::pA);
+    t.operation("HPReducer", &playerHPManager::HPReducer)
+        .operation("vibrate", &playerHPManager::vibrate)
+        .operation("hitBlood", &playerHPManager::hitBlood);
+}
+
+void playerHPManager::HPReducer() {
+    if (pA) pA->hitEnemy();
+}
+
+void playerHPManager::vibrate() { HapticFeedback::Vibrate(UIFeedbackType::ImpactHeavy); }
+
+void playerHPManager::hitBlood() {
+    if (pA) pA->hitBlood();
+}

@@ -11,4 +11,9 @@ class playerHPManager : public platform::Behaviour {
     PLATFORM_COMPONENT(playerHPManager)
 public:
     playerAutoAttack* pA = nullptr;  // the hero's melee component the events go to
+
+    // Animation events, by name.
+    void HPReducer();  // the blow lands on the locked target
+    void vibrate();    // one heavy haptic pulse
+    void hitBlood();   // the target bleeds
 };

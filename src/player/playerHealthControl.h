@@ -19,4 +19,10 @@ public:
     HealthAttribute health;                       // hit points and melee timing
     PlayerWarrior warrior;                        // range state of a friendly warrior
     float a = 0;                                  // overlay alpha last computed
+
+    void Update() override;
+
+private:
+    // The overlay shows only once half the hit points are gone; below 0 HP the alpha passes 1.
+    void showDamage();
 };
