@@ -219,6 +219,7 @@ TEST(WarriorCombat, DeathSequenceReturnsTheWarriorToTheFrontOfThePool) {
     rig.engine.runFrames(1);
     rig.dispatch(0, 0);
     rig.pool().push_back(rig.w[1]);
+    rig.move(0).followingPlayer = true;  // so that only the return takes it off the follower list
     rig.hero().aManWithPlayer.push_back(rig.w[0]);
     rig.fighter(0).deathDealyTime = 0.5f;
     rig.health(0).HP = 0;
@@ -264,6 +265,7 @@ TEST(WarriorCombat, WonIslandSendsSurvivorsHomeAndLeavesAGarrison) {
     rig.dispatch(1, 1);
     rig.dispatch(2, 2);
     rig.move(3).DestinationToMove = &rig.hero().transform();
+    for (size_t i = 0; i < 4; ++i) rig.move(i).followingPlayer = true;
     rig.hero().aManWithPlayer = {rig.w[0], rig.w[1], rig.w[2], rig.w[3]};
     rig.engine.runFrames(30);
     std::vector<Vec3> stood{rig.w[0]->transform().position(), rig.w[1]->transform().position()};
