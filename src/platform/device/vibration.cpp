@@ -1,7 +1,5 @@
 #include "platform/device/vibration.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -10,14 +8,13 @@ namespace platform {
 
 namespace {
 const ServiceInstaller installVibration{60, [](Engine& e) {
-    if (e.config().headless) e.addService<VibrationRecorder>({});
-    else e.addService<ControllerRumble>({});
+    e.addService<VibrationRecorder>({});
 }};
 }  // namespace
 
 void VibrationRecorder::vibrate(int durationMs, int amplitude) {
     pulses_.push_back({durationMs, amplitude});
-    play(std::max(durationMs, 0), std::clamp(amplitude, 0, 255));
+    if (backend_) backend_->play(std::max(durationMs, 0), std::clamp(amplitude, 0, 255));
 }
 
 void VibrationRecorder::dump(nlohmann::ordered_json& root) const {
@@ -26,55 +23,8 @@ void VibrationRecorder::dump(nlohmann::ordered_json& root) const {
     root["vibrations"] = std::move(list);
 }
 
-struct ControllerRumble::Impl {
-    bool started = false;  // we initialised the controller subsystem (and must quit it)
-    bool failed = false;   // it cannot start here: stop trying
-    SDL_GameController* controller = nullptr;
-    bool rumbled = false;
-
-    bool start() {
-        if (started || failed) return started;
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            failed = true;
-            return false;
-        }
-        started = true;
-        return true;
-    }
-
-    // The open controller if it is still attached, else the first one connected now.
-    SDL_GameController* pick() {
-        if (controller && SDL_GameControllerGetAttached(controller)) return controller;
-        if (controller) SDL_GameControllerClose(controller);
-        controller = nullptr;
-        SDL_GameControllerUpdate();
-        for (int i = 0; i < SDL_NumJoysticks() && !controller; ++i)
-            if (SDL_IsGameController(i)) controller = SDL_GameControllerOpen(i);
-        return controller;
-    }
-
-    ~Impl() {
-        if (controller) SDL_GameControllerClose(controller);
-        if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
-};
-
-ControllerRumble::ControllerRumble() : impl_(std::make_unique<Impl>()) {}
-ControllerRumble::~ControllerRumble() = default;
-
-bool ControllerRumble::rumbled() const { return impl_->rumbled; }
-
-void ControllerRumble::play(int durationMs, int amplitude) {
-    impl_->rumbled = false;
-    if (!impl_->start()) return;
-    SDL_GameController* pad = impl_->pick();
-    if (!pad) return;
-    auto strength = static_cast<Uint16>(amplitude * 0xFFFF / 255);
-    impl_->rumbled = SDL_GameControllerRumble(pad, strength, strength, static_cast<Uint32>(durationMs)) == 0;
-}
-
 VibrationRecorder* vibrationService(Engine& engine) {
-    return engine.get<VibrationRecorder>();  // the recorder, or the rumble service derived from it
+    return engine.get<VibrationRecorder>();
 }
 
 }  // namespace platform

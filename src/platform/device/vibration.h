@@ -1,7 +1,7 @@
 // Vibration: the device's pulse output, behind the vibration plugin of the native bridge.
-// Every engine has one service: headless runs record the pulses (state dumps list them as
-// "vibrations": [[ms, amplitude], ...]); the window client also plays each pulse on a connected
-// game controller's rumble, and does nothing more when there is none.
+// Every engine has one service. It records the pulses (state dumps list them as
+// "vibrations": [[ms, amplitude], ...]) and hands each to the back end, if one is set: the window
+// client sets a game controller's rumble (src/app); headless runs have none.
 #pragma once
 
 #include <memory>
@@ -22,39 +22,30 @@ struct VibrationPulse {
     bool operator==(const VibrationPulse&) const = default;
 };
 
-// Records every pulse; plays nothing.
+// Makes pulses felt.
+class VibrationBackend {
+public:
+    virtual ~VibrationBackend() = default;
+    // Starts one pulse and returns at once. durationMs >= 0, amplitude 0..255.
+    virtual void play(int durationMs, int amplitude) = 0;
+};
+
+// Records every pulse and plays it on the back end.
 class VibrationRecorder : public Service {
 public:
     // Starts one pulse (recorded as given; played clamped to the ranges above) and returns at once.
     void vibrate(int durationMs, int amplitude);
     const std::vector<VibrationPulse>& pulses() const { return pulses_; }
+    void setBackend(std::unique_ptr<VibrationBackend> backend) { backend_ = std::move(backend); }
+    VibrationBackend* backend() const { return backend_.get(); }
     void dump(nlohmann::ordered_json& root) const override;
-
-protected:
-    virtual void play(int /*durationMs*/, int /*amplitude*/) {}
 
 private:
     std::vector<VibrationPulse> pulses_;
+    std::unique_ptr<VibrationBackend> backend_;
 };
 
-// Records, and rumbles the first connected game controller (amplitude scaled from 255 to 0xFFFF on
-// both motors). The controller subsystem starts on the first pulse.
-class ControllerRumble : public VibrationRecorder {
-public:
-    ControllerRumble();
-    ~ControllerRumble() override;
-    // True when a controller took the last pulse.
-    bool rumbled() const;
-
-protected:
-    void play(int durationMs, int amplitude) override;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// The engine's vibration service (either kind), or null.
+// The engine's vibration service, or null.
 VibrationRecorder* vibrationService(Engine& engine);
 
 }  // namespace platform

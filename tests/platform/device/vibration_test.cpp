@@ -55,24 +55,25 @@ TEST(NativeBridge, RefusedCallsAreLoggedAndDoNothing) {
     for (auto& line : engine.log().lines()) EXPECT_EQ(line.rfind("Warning: device call refused", 0), 0u) << line;
 }
 
-TEST(Vibration, HeadlessRecordsTheWindowClientRumblesWhenItCan) {
-    Engine headless;
-    EXPECT_NE(headless.get<VibrationRecorder>(), nullptr);
-    EXPECT_EQ(headless.get<ControllerRumble>(), nullptr);
+TEST(Vibration, EveryPulseIsRecordedAndTheBackEndPlaysItClamped) {
+    struct Played : VibrationBackend {
+        Pulses* out;
+        explicit Played(Pulses* o) : out(o) {}
+        void play(int ms, int amplitude) override { out->push_back({ms, amplitude}); }
+    };
+    Engine engine;
+    VibrationRecorder* v = vibrationService(engine);
+    ASSERT_NE(v, nullptr);
+    v->vibrate(10, 20);  // no back end yet: recorded only
+    Pulses played;
+    v->setBackend(std::make_unique<Played>(&played));
+    v->vibrate(30, 210);
+    v->vibrate(-5, 999);  // recorded as asked; played clamped
+    EXPECT_EQ(v->pulses(), (Pulses{{10, 20}, {30, 210}, {-5, 999}}));
+    EXPECT_EQ(played, (Pulses{{30, 210}, {0, 255}}));
     nlohmann::ordered_json root;
-    headless.dumpServices(root);
-    EXPECT_EQ(root["vibrations"].dump(), "[]");
-
-    EngineConfig window;
-    window.headless = false;
-    Engine client(window);
-    auto* rumble = client.get<ControllerRumble>();
-    ASSERT_NE(rumble, nullptr);
-    EXPECT_EQ(vibrationService(client), rumble);
-    rumble->vibrate(30, 210);  // no controller here: recorded, and nothing else happens
-    rumble->vibrate(-5, 999);  // recorded as asked; played clamped
-    EXPECT_FALSE(rumble->rumbled());
-    EXPECT_EQ(rumble->pulses(), (Pulses{{30, 210}, {-5, 999}}));
+    engine.dumpServices(root);
+    EXPECT_EQ(root["vibrations"].dump(), "[[10,20],[30,210],[-5,999]]");
 }
 
 TEST(StartUpServices, EachInitialisationLogsOneLine) {

@@ -1,0 +1,18 @@
+# cmake -DLIST=<file> -P check_no_windowing.cmake: fails when the link closure in LIST names SDL
+# (or another windowing library).
+file(STRINGS "${LIST}" items)
+if(NOT items)
+  message(FATAL_ERROR "${LIST}: empty link closure")
+endif()
+set(bad "")
+foreach(i ${items})
+  string(TOLOWER "${i}" l)
+  if(l MATCHES "sdl|glfw|libx11|wayland")
+    list(APPEND bad "${i}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "the engine layer links a windowing library: ${bad}")
+endif()
+list(LENGTH items n)
+message(STATUS "engine layer links ${n} items, none of them a windowing library")
