@@ -83,18 +83,12 @@ float axis(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f); 
 }  // namespace
 
 void Joystick::OnEnable() {
-    // The touch in progress now (if any) belongs to the time before; wait for a fresh one.
-    if (enabledBefore_) {
-        gated_ = true;
-        gateTouch_ = gameObject().engine().input().stick.touchId;
-    }
-    enabledBefore_ = true;
+    // The touch in progress now (if any) began before this joystick was there to take it.
+    gateTouch_ = gameObject().engine().input().stick.touchId;
 }
 
 bool Joystick::accepts() const {
-    if (!isActiveAndEnabled()) return false;
-    if (!gated_) return true;
-    return gameObject().engine().input().stick.touchId > gateTouch_;
+    return isActiveAndEnabled() && gameObject().engine().input().stick.touchId > gateTouch_;
 }
 
 float Joystick::horizontal() const { return accepts() ? axis(gameObject().engine().input().stick.h) : 0.0f; }

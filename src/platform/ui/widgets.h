@@ -67,10 +67,10 @@ public:
 };
 
 // The on-screen stick. Reads FrameInput::stick of the current frame, each axis clamped to
-// [-1, 1] (a non-number reads 0). Reads (0, 0) while disabled or hidden. After being enabled
-// again it reads (0, 0) until a touch begins that is newer than the one current at enabling
-// (StickInput::touchId greater than it then), so a finger kept down through the disabled time
-// does not steer. The first enabling (scene start) accepts the touch in progress.
+// [-1, 1] (a non-number reads 0). Reads (0, 0) while disabled or hidden. After each enabling, the
+// first one included, it reads (0, 0) until a touch begins that is newer than the one current at
+// enabling (StickInput::touchId greater than it then), so a finger that was already down does not
+// steer. At the start of a run no touch is current, so the first touch counts.
 class Joystick : public Widget {
     PLATFORM_COMPONENT(Joystick)
 public:
@@ -82,9 +82,7 @@ public:
 
 private:
     bool accepts() const;
-    bool enabledBefore_ = false;
-    bool gated_ = false;         // waiting for a touch newer than gateTouch_
-    uint32_t gateTouch_ = 0;
+    uint32_t gateTouch_ = 0;     // only touches newer than this one count
 };
 
 }  // namespace platform

@@ -14,12 +14,14 @@ struct Stick {
     Joystick* joystick = nullptr;
     GameObject* canvas = nullptr;
 
-    Stick() {
+    // `beforeLoad` may switch the joystick off before the scene starts.
+    explicit Stick(void (*beforeLoad)(Joystick&) = nullptr) {
         auto s = engine.newScene();
         canvas = &s->createObject("Canvas", "ui");
         GameObject& j = s->createObject("Joystick", "ui/joystick");
         j.transform().setParent(&canvas->transform());
         joystick = &j.addComponent<Joystick>();
+        if (beforeLoad) beforeLoad(*joystick);
         engine.loadSceneNow(std::move(s));
     }
 
@@ -77,6 +79,32 @@ TEST(Joystick, EnabledWhileNoTouchAcceptsTheNextOne) {
     s.joystick->setEnabled(true);
     s.frame(0.25f, 0, true, 6);
     s.expectReads(0.25f, 0);
+}
+
+TEST(Joystick, EnabledForTheFirstTimeDuringATouchWaitsForTheNextOne) {
+    struct Case {
+        const char* what;
+        void (*hide)(Joystick&);
+        void (*show)(Joystick&);
+    };
+    const Case cases[] = {
+        {"disabled component", [](Joystick& j) { j.setEnabled(false); }, [](Joystick& j) { j.setEnabled(true); }},
+        {"inactive object", [](Joystick& j) { j.gameObject().setActive(false); }, [](Joystick& j) { j.gameObject().setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stick s(c.hide);  // off from the start, so its first enabling comes mid-run
+        s.frame(1, 0, true, 3);  // a finger goes down while the joystick is off
+        s.expectReads(0, 0);
+        c.show(*s.joystick);
+        s.frame(1, 0, true, 3);
+        s.expectReads(0, 0);
+        EXPECT_FALSE(s.joystick->isTouched());
+        s.frame(0, 0, false, 3);
+        s.frame(0, -1, true, 4);  // a touch after enabling
+        s.expectReads(0, -1);
+        EXPECT_TRUE(s.joystick->isTouched());
+    }
 }
 
 TEST(Joystick, HiddenCanvasFollowsTheSameTouchRule) {
