@@ -1,4 +1,9 @@
 // TownHallManager: the battle of one enemy island, on its town-hall object beside afkWManager.
+// Notices the hero on the island and near the hall, offers the Attack button when he brings a
+// squad, dispatches the squad onto the defenders one warrior every 0.1 s, ends the attack when he
+// has no warriors left, sends him back to his landing point if he strays without warriors, and
+// registers the conquest once no defender is left (garrison counted, save file written, win panel
+// 1 s later). An island loaded as conquered hides its defenders and shows its garrison at once.
 // Each town hall stores itself in TownHallManager::instance at creation; the last one wins.
 #pragma once
 
@@ -10,8 +15,10 @@
 
 namespace platform {
 class GameObject;
+class Sequence;
 }
 class afkWManager;
+class playerControl;
 
 class TownHallManager : public platform::Behaviour {
     PLATFORM_COMPONENT(TownHallManager)
@@ -35,5 +42,24 @@ public:
     int i = 0;                                           // not read
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+    // The Attack button.
+    void AttackButton();
+    // One step of the dispatch: at most one squad warrior sent onto a defender.
+    void Attack();
+    // The win-panel sequence the conquest starts: the panel after 1 s, REC/BLC 1.5 s later.
+    platform::Sequence openWInPanal();
+
+private:
+    playerControl* hero() const;  // the hero's squad holder while he is present, else null
+    void showConquered();
+    void zoneTest();
+    void assign(platform::GameObject& warrior, platform::GameObject& defender);
+    void buttonAndConquest();
+    void conquer();
+    void retreat();
+    static void cleanup(std::vector<platform::GameObject*>& list);
 };

@@ -1,5 +1,11 @@
 #include "enemy/eManVFXAura.h"
 
 #include "enemy/eMemberControlAi.h"
+#include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
 
 PLATFORM_REFLECT(eManVFXAura) { t.field("con", &eManVFXAura::con); }
+
+void eManVFXAura::Start() {
+    if (con) con->Aura = gameObject().getComponent<platform::ParticleSystem>();
+}

@@ -1,4 +1,5 @@
-// eManVFXAura: on a defender's aura effect object; hands that effect to the defender as Aura.
+// eManVFXAura: on a defender's aura effect object; at first frame hands the particle effect of its own
+// object to the defender as Aura.
 #pragma once
 
 #include "platform/core/component.h"
@@ -10,4 +11,6 @@ class eManVFXAura : public platform::Behaviour {
     PLATFORM_COMPONENT(eManVFXAura)
 public:
     eMemberControlAi* con = nullptr;  // the defender that receives the effect
+
+    void Start() override;
 };

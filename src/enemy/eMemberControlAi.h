@@ -1,5 +1,9 @@
 // eMemberControlAi: on each defender of an enemy island; range test, swing timer, opponent
 // bookkeeping, listing itself as free in its town hall, and the death sequence.
+//
+// A defender never walks and never picks a target: its town hall's dispatch or the hero's melee
+// writes pWarrior. Blows land through the swing animation's events (eMemberHPManager forwards
+// them to hitEnemy and hitBlood).
 #pragma once
 
 #include <vector>
@@ -12,6 +16,7 @@ namespace platform {
 class Animator;
 class GameObject;
 class ParticleSystem;
+class Sequence;
 }  // namespace platform
 class eMemberHealthControl;
 class TownHallManager;
@@ -32,4 +37,26 @@ public:
     bool isUnknownInRange = false;                    // not read
     platform::GameObject* unknownWarrior = nullptr;   // not read
     float x = 0;                                      // swing countdown, seconds
+
+    void Start() override;
+    void Update() override;
+
+    // From the swing's hit event: the defender's damage to an opponent in reach that still lives.
+    void hitEnemy();
+    // From the swing's blood event: the opponent's blood effect, under the same conditions.
+    void hitBlood();
+
+private:
+    float ownHP() const;
+    float opponentHP() const;  // hit points of pWarrior; 0 when it carries no health
+    bool opponentHittable() const;
+    void rangeTest();
+    void swing();
+    void checkOpponent();
+    void idle();
+    void checkDeath();
+    void dropInactiveOpponent();
+    void listAsFree();
+    platform::Sequence death(float t);
+    platform::Sequence fadeOut();
 };

@@ -1,5 +1,5 @@
-// eMemberHPManager: on each defender; receives the swing animation's events for its
-// eMemberControlAi (reduceHP, hitBlood).
+// eMemberHPManager: on each defender, beside its Animator; receives the swing animation's events
+// and forwards them to the defender's eMemberControlAi (reduceHP -> hitEnemy, hitBlood -> hitBlood).
 #pragma once
 
 #include "platform/core/component.h"
@@ -11,4 +11,7 @@ class eMemberHPManager : public platform::Behaviour {
     PLATFORM_COMPONENT(eMemberHPManager)
 public:
     eMemberControlAi* HP = nullptr;  // the defender's behaviour component
+
+    void reduceHP();
+    void hitBlood();
 };
