@@ -31,6 +31,7 @@
 namespace home_fixture {
 
 using namespace platform::build;
+namespace build = platform::build;
 using platform::json;
 
 struct Options {
@@ -45,7 +46,24 @@ struct Options {
     float coins = 0;                // the balance before the preferences are read
     bool fullBoat = false;          // a "Boat" with a BoatControl and no free seat
     bool guidance = false;          // a disabled TutorialManager with win set
+    std::vector<json> extra{};      // more objects, appended at the end (coins, say)
 };
+
+// A coin as a defender carries it: tag "coin", a rigid body and a sphere, its model and its
+// pick-up effect (hidden) as children. Objects for the scene, the coin first.
+inline std::vector<json> coinObjects(const std::string& id, std::initializer_list<float> at, float force = 1,
+                                     int value = 1, bool active = true, const std::string& parent = {}) {
+    Object c = object(id, {component("coin", {{"force", force},
+                                              {"coinValue", value},
+                                              {"GFX", build::ref(id + "/gfx")},
+                                              {"particalEffect", build::ref(id + "/fx")}}),
+                           component("Rigidbody", {{"mass", 1}}), component("SphereCollider", {{"radius", 0.3}})},
+                          active)
+                   .tag("coin")
+                   .at(at);
+    if (!parent.empty()) c.parent(parent);
+    return {c, object(id + "/gfx").parent(id), object(id + "/fx", json::array(), false).parent(id)};
+}
 
 inline json sceneDocument(const Options& o) {
     json objects = json::array();
@@ -124,6 +142,7 @@ inline json sceneDocument(const Options& o) {
         objects.push_back(object("boat", {component("BoatControl", json::object(), false)}).name("Boat").tag("Boat").at({20, 0, 20}));
     if (o.guidance)
         objects.push_back(object("guide", {component("TutorialManager", {{"win", true}}, false)}));
+    for (const json& e : o.extra) objects.push_back(e);
 
     json doc = sceneDoc(std::move(objects), {"Default", "Player", "Ground", "Warrior", "UI"}, 0,
                         json::array({json::array({"Player", "Warrior"})}));
