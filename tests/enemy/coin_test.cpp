@@ -48,11 +48,15 @@ TEST(CoinDrop, BurstImpulseRangesAndDetachFromTheDefender) {
         EXPECT_LE(hi.z, force);
         EXPECT_GE(lo.y, 3.0f);
         EXPECT_LE(hi.y, 3 * force);
-        if (force == 1) EXPECT_EQ(lo.y, hi.y) << "exactly 3 upward";
+        if (force == 1) {
+            EXPECT_EQ(lo.y, hi.y) << "exactly 3 upward";
+        }
         // Spread over the range, not stuck at one value.
         EXPECT_LT(lo.x, -force / 2);
         EXPECT_GT(hi.x, force / 2);
-        if (force > 1) EXPECT_GT(hi.y - lo.y, force);
+        if (force > 1) {
+            EXPECT_GT(hi.y - lo.y, force);
+        }
 
         rig.obj("defender").setActive(false);
         rig.frame();
