@@ -29,4 +29,24 @@ public:
     bool UITrue = false;                   // never set; the button rule needs it false
     bool isClicked = false;                // Board was pressed, boarding under way
     float x = 0.2f;                        // seconds until the next transfer
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerStay(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    // The Board button. Without a boat recorded at the port it only hides the button.
+    void boardOnBoat();
+
+private:
+    void buttonRule();
+    void transfer();
+    void transferOne();
+    void joystickRule();
+    void delay();  // shows the button; no wait involved
 };
+
+// Boarding, as the port sees it: Waiting (isClicked false; the button shows while the hero stands
+// still in the volume, is not aboard and the boat is there), Boarding (isClicked true; the joystick
+// is off until every follower is seated), Done (isClicked false again, hero aboard). Any body leaving
+// the volume clears the hero and boat flags until the next stay reports, pausing the transfer.

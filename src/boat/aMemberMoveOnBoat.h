@@ -20,4 +20,13 @@ public:
     bool isReachedDestination = false;              // the seat move arrived; never cleared
     bool isMove = false;                            // not read
     float s = 0;                                    // written to "speed": 1 during the move, 0 after
+
+    void Update() override;
+
+    // Starts the seat move towards endPosition (set by the boarding first); he faces the seat
+    // while he walks and turns to the seat's Rotation, relative to the boat, once there.
+    void moveToBoat();
+
+private:
+    void seatArrival();
 };

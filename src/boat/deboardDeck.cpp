@@ -1,9 +1,20 @@
 #include "boat/deboardDeck.h"
 
+#include "army/aMemberMove.h"
 #include "boat/BoardDeck.h"
 #include "boat/BoatControl.h"
+#include "boat/BoatMove.h"
+#include "boat/BoatSeat.h"
+#include "boat/aMemberMoveOnBoat.h"
+#include "boat/movePlayerAi.h"
+#include "platform/core/object_list.h"
+#include "platform/core/scene.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
+#include "platform/timing/sequence.h"
+#include "player/movePlayer.h"
 #include "player/playerControl.h"
+#include "state/vocabulary.h"
 
 PLATFORM_REFLECT(deboardDeck) {
     t.field("AssemblyArea", &deboardDeck::AssemblyArea)
@@ -17,4 +28,127 @@ PLATFORM_REFLECT(deboardDeck) {
         .field("UITrue", &deboardDeck::UITrue)
         .field("x", &deboardDeck::x)
         .field("boatControl", &deboardDeck::boatControl);
+    t.operation("DeboardBoatButton", &deboardDeck::DeboardBoatButton).operation("delay", &deboardDeck::delay);
+}
+
+namespace {
+
+constexpr float unloadInterval = 0.2f;  // seconds between two warriors going ashore
+constexpr float showButtonAfter = 0.5f; // seconds the boat stands before the Land button shows
+
+bool isMoving(const BoatMove* steering) { return steering && steering->direction.length() > 0.1f; }
+
+}  // namespace
+
+void deboardDeck::Start() {
+    pControl = playerControl::instance;
+    Player = gameObject().scene().find(vocab::name::Player);
+    col = gameObject().getComponent<platform::Collider>();
+    BD = gameObject().getComponent<BoardDeck>();
+}
+
+void deboardDeck::Update() {
+    buttonRule();
+    unloading();
+}
+
+platform::GameObject* deboardDeck::hero() const {
+    if (Player) return Player;
+    return pControl ? &pControl->gameObject() : nullptr;
+}
+
+bool deboardDeck::boatMoves() const { return Boat && isMoving(Boat->getComponent<BoatMove>()); }
+
+void deboardDeck::buttonRule() {
+    bool heroAboard = pControl && pControl->isPlayerOnBoat;
+    if (Boat && heroAboard && !pControl->isPlayerLeftBoat && !UITrue) {
+        platform::invokeLater(*this, "delay", showButtonAfter);
+        UITrue = true;
+    }
+    if (!UI) return;
+    if (!heroAboard || !Boat) UI->setActive(false);
+    if (boatMoves()) UI->setActive(false);
+}
+
+void deboardDeck::delay() {
+    if (Boat && !isClicked && UI) UI->setActive(true);
+}
+
+void deboardDeck::DeboardBoatButton() {
+    if (UI) UI->setActive(false);
+    // A press that comes after the boat was lost from the volume starts nothing.
+    platform::GameObject* h = hero();
+    if (!Boat || !pControl || !h) return;
+    isClicked = true;
+    if (BoatMove* steering = Boat->getComponent<BoatMove>()) steering->setEnabled(false);
+    pControl->isPlayerLeftBoat = true;
+    h->transform().setParent(nullptr, true);
+    pControl->endPosition = AssemblyArea;
+    if (movePlayerAi* ai = h->getComponent<movePlayerAi>()) {
+        ai->isReched = false;
+        ai->isDeboard = true;
+        ai->setEnabled(true);
+    }
+}
+
+// The timer runs from the press until the landing is over, passengers or not.
+void deboardDeck::unloading() {
+    if (!isClicked) return;
+    if (x > 0) x -= platform::deltaTime();
+    if (x <= 0 && boatControl && pControl && !boatControl->aMan.empty()) unloadOne();
+    bool passengersGone = !boatControl || boatControl->aMan.empty();
+    if (Boat && passengersGone && pControl && !pControl->isPlayerOnBoat) {
+        UITrue = false;
+        isClicked = false;
+    }
+}
+
+// The boat's last passenger goes back to the end of the squad and navigates after the hero; his
+// agent is placed on the nearest point of the island's mesh as it is enabled.
+void deboardDeck::unloadOne() {
+    platform::GameObject* w = boatControl->aMan.back();
+    platform::list::append(pControl->aMan, w);
+    boatControl->aMan.pop_back();
+
+    platform::GameObject* q = pControl->aMan.back();
+    q->transform().setParent(nullptr, true);
+    aMemberMoveOnBoat* seatMove = q->getComponent<aMemberMoveOnBoat>();
+    if (seatMove) seatMove->setEnabled(false);
+    aMemberMove* walk = q->getComponent<aMemberMove>();
+    if (walk) walk->setEnabled(true);
+    platform::NavMeshAgent* agent = q->getComponent<platform::NavMeshAgent>();
+    if (agent) {
+        agent->setEnabled(true);
+        agent->isStopped = false;
+    }
+    platform::GameObject* h = hero();
+    const movePlayer* heroWalk = h ? h->getComponent<movePlayer>() : nullptr;
+    float keepAway = heroWalk ? heroWalk->maintainDistanceFromArmy : 0.0f;
+    if (walk) {
+        walk->DestinationToMove = h ? &h->transform() : nullptr;
+        walk->stoppingDistance = keepAway;
+    }
+    if (agent) agent->stoppingDistance = keepAway;
+    if (seatMove && seatMove->endPosition)
+        if (auto* seat = seatMove->endPosition->gameObject().getComponent<BoatSeat>()) seat->isOccupied = false;
+    x = unloadInterval;
+}
+
+void deboardDeck::OnTriggerStay(platform::Collider& other) {
+    platform::GameObject& body = other.gameObject();
+    if (!body.compareTag(vocab::tag::Boat)) return;
+    if (!isMoving(body.getComponent<BoatMove>())) {
+        Boat = &body;
+        boatControl = body.getComponent<BoatControl>();
+    } else {
+        Boat = nullptr;
+        boatControl = nullptr;
+        UITrue = false;
+    }
+}
+
+void deboardDeck::OnTriggerExit(platform::Collider& /*other*/) {
+    if (!Boat) return;
+    Boat = nullptr;
+    UITrue = false;
 }

@@ -29,4 +29,28 @@ public:
     bool UITrue = false;                          // the delayed Land button is scheduled
     float x = 0.2f;                               // seconds until the next warrior leaves the boat
     BoatControl* boatControl = nullptr;           // the boat last seen standing in the volume
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerStay(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    // The Land button. Without a boat recorded at the deck it only hides the button.
+    void DeboardBoatButton();
+    // The delayed showing of the Land button, called by name 0.5 s after it was scheduled; shows it
+    // only if a boat is recorded then and Land has not been pressed. Not for other callers.
+    void delay();
+
+private:
+    void buttonRule();
+    void unloading();
+    void unloadOne();
+    bool boatMoves() const;
+    platform::GameObject* hero() const;
 };
+
+// Landing, as the deck sees it: Idle (no boat recorded or hero not aboard), Scheduled (UITrue: the
+// showing is due 0.5 s after the boat came to rest), Landing (isClicked: one passenger every 0.2 s,
+// last first, into the end of the squad), Done once the passengers are gone and the hero is off the
+// boat. Each scheduled showing fires on its own: one scheduled before the boat moved off still shows
+// the button if the boat stands in the volume again when it fires.

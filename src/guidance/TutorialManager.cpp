@@ -1,8 +1,11 @@
 #include "guidance/TutorialManager.h"
 
 #include "army/WarriorManager.h"
+#include "army/aMemberMove.h"
 #include "boat/BoatControl.h"
 #include "enemy/TownHallManager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object_list.h"
 #include "player/playerControl.h"
 
 PLATFORM_REFLECT(TutorialManager) {
@@ -18,4 +21,98 @@ PLATFORM_REFLECT(TutorialManager) {
         .field("playerOnIsland", &TutorialManager::playerOnIsland)
         .field("calledOnce", &TutorialManager::calledOnce)
         .field("win", &TutorialManager::win);
+}
+
+namespace {
+
+void show(platform::GameObject* arrow, bool on) {
+    if (arrow) arrow->setActive(on);
+}
+
+}  // namespace
+
+void TutorialManager::Start() { wm = WarriorManager::instance; }
+
+void TutorialManager::Update() {
+    if (!calledOnce) {
+        startUpRule();
+        turnArrows();
+        return;
+    }
+    conquestCheck();
+    visibilityRules();
+    targetRule();
+    islandCheck();  // after the rules: they see the previous frame's value
+    turnArrows();
+}
+
+bool TutorialManager::heroOnBoat() const { return pControl && pControl->isPlayerOnBoat; }
+bool TutorialManager::squadEmpty() const { return !pControl || pControl->aMan.empty(); }
+platform::Transform* TutorialManager::boat() const { return bControl ? &bControl->transform() : nullptr; }
+
+// Never hides the arrow.
+void TutorialManager::startUpRule() {
+    bool allAtSlots = !wm || platform::list::all(wm->ActiveArmyMembers, [](platform::GameObject* w) {
+        const aMemberMove* m = w->getComponent<aMemberMove>();
+        return m && m->isReched;
+    });
+    if (!allAtSlots) return;
+    show(pArrow, true);
+    lookTowards = FollowButton;
+}
+
+void TutorialManager::conquestCheck() {
+    for (TownHallManager* hall : platform::list::copy(THM)) {
+        if (!hall->landConquer) continue;
+        win = true;
+        show(pArrow, true);
+        lookTowards = boat();
+        platform::list::remove(THM, hall);
+    }
+    if (heroOnBoat() && !THM.empty() && !THM.front()->landConquer && bControl && !bControl->aMan.empty())
+        lookTowards = &THM.front()->transform();
+}
+
+// Applied one after the other; a later rule overrides an earlier one.
+void TutorialManager::visibilityRules() {
+    bool aboard = heroOnBoat(), noSquad = squadEmpty();
+    if (aboard && noSquad) {
+        show(pArrow, false);
+        show(bArrow, true);
+    }
+    if (noSquad && !aboard && !win) {
+        show(pArrow, false);
+        show(bArrow, false);
+    }
+    if (!noSquad && !aboard && !playerOnIsland) {
+        show(pArrow, true);
+        show(bArrow, false);
+    }
+    if (playerOnIsland && !win) show(pArrow, false);
+    if (!aboard) show(bArrow, false);
+}
+
+void TutorialManager::targetRule() {
+    if (heroOnBoat()) return;
+    if (!squadEmpty()) lookTowards = boat();
+    else lookTowards = pBase ? &pBase->transform() : nullptr;
+}
+
+// With THM empty the flag keeps its value.
+void TutorialManager::islandCheck() {
+    for (TownHallManager* hall : THM) {
+        playerOnIsland = hall->player != nullptr;
+        if (playerOnIsland) return;
+    }
+}
+
+// The boat arrow first, then the player arrow; hidden arrows keep their last rotation.
+void TutorialManager::turnArrows() {
+    if (!lookTowards) return;
+    platform::Vec3 target = lookTowards->position();
+    for (platform::GameObject* arrow : {bArrow, pArrow})
+        if (arrow && arrow->activeSelf()) {
+            platform::Vec3 at = arrow->transform().position();
+            arrow->transform().lookAtLevel({target.x, at.y, target.z});
+        }
 }

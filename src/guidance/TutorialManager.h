@@ -31,4 +31,24 @@ public:
     bool playerOnIsland = false;                // the hero is in the island zone of a hall in THM
     bool calledOnce = false;                    // Follow has been pressed at least once
     bool win = false;                           // a hall was found conquered since the last Follow
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void startUpRule();
+    void conquestCheck();
+    void visibilityRules();
+    void targetRule();
+    void islandCheck();
+    void turnArrows();
+    bool heroOnBoat() const;
+    bool squadEmpty() const;
+    platform::Transform* boat() const;
 };
+
+// Phases: before the first Follow press (calledOnce false) only the start-up rule runs: the player
+// arrow shows, pointing at FollowButton, once every waiting warrior stands at his slot. After it the
+// rules run every frame: the player arrow leads to the boat while the hero has a squad on land, the
+// boat arrow to the first unconquered hall while he sails with passengers, and the arrows point to
+// pBase on land without a squad. On an island still to conquer the player arrow hides until a win.
