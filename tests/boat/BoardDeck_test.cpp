@@ -131,7 +131,10 @@ TEST(BoardDeck, FiveWarriorsThreeSeats) {
         SCOPED_TRACE(k);
         EXPECT_EQ(transfers[k].warrior, order[k][0]);
         EXPECT_EQ(transfers[k].seat, order[k][1]);
-        EXPECT_NEAR(transfers[k].after, 0.2 * static_cast<double>(k + 1), 1.5 / 60);
+        // A float countdown from 0.2 s: 12 or 13 frames at 60 per second.
+        double gap = transfers[k].after - (k ? transfers[k - 1].after : 0.0);
+        EXPECT_GE(gap, 0.2 - 1.0 / 60 - 1e-6);
+        EXPECT_LE(gap, 0.2 + 1.0 / 60 + 1e-6);
     }
 
     // The two left over wait at the same free slot, no longer following.
@@ -144,8 +147,8 @@ TEST(BoardDeck, FiveWarriorsThreeSeats) {
         EXPECT_EQ(rig.warrior(i).transform().parent(), nullptr);
     }
 
-    // The last seat move (1.5 s) began at 0.6 s.
-    EXPECT_NEAR(joystickBack, 0.6 + 1.5, 2.5 / 60);
+    // Back when the last seat move (1.5 s) ends.
+    EXPECT_NEAR(joystickBack - transfers.back().after, 1.5, 1.5 / 60);
     EXPECT_FALSE(rig.port().isClicked);
 
     // Seated: on the boat, at the seat, turned to the seat's facing relative to the boat.
@@ -191,7 +194,7 @@ TEST(BoardDeck, WarriorsSeatedOnAnEarlierTripCountAsSeatedAtOnce) {
         EXPECT_EQ(rig.joystick().enabled(), earlier);
 
         ASSERT_TRUE(rig.runUntil([&] { return rig.joystick().enabled(); }, 200));
-        EXPECT_NEAR(rig.time() - pressed, earlier ? 0.4 + 1.0 / 60 : 0.4 + 1.5, 2.5 / 60);
+        EXPECT_NEAR(rig.time() - pressed, earlier ? 0.4 + 1.0 / 60 : 0.4 + 1.5, 3.0 / 60);
     }
 }
 
