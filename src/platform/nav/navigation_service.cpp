@@ -521,6 +521,32 @@ bool NavigationService::samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest) 
     return true;
 }
 
+bool NavigationService::findPath(Vec3 from, Vec3 to, Vec3 halfExtents, std::vector<Vec3>& corners) {
+    corners.clear();
+    Impl& m = *impl_;
+    if (!m.query) return false;
+    LibraryClock clock(m.micros);
+    const float he[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    float sa[3], sb[3];
+    dtPolyRef ra = m.nearestWithin(a, he, sa), rb = m.nearestWithin(b, he, sb);
+    if (!ra || !rb) return false;
+    constexpr int kMaxPolys = 256;
+    dtPolyRef polys[kMaxPolys];
+    int npolys = 0;
+    if (dtStatusFailed(m.query->findPath(ra, rb, sa, sb, m.filter(), polys, &npolys, kMaxPolys)) || npolys == 0)
+        return false;
+    float end[3] = {sb[0], sb[1], sb[2]};
+    if (polys[npolys - 1] != rb)  // partial path: aim at the closest point of the last polygon
+        m.query->closestPointOnPoly(polys[npolys - 1], sb, end, nullptr);
+    float pts[kMaxPolys * 3];
+    int npts = 0;
+    if (dtStatusFailed(m.query->findStraightPath(sa, end, polys, npolys, pts, nullptr, nullptr, &npts, kMaxPolys)))
+        return false;
+    for (int i = 0; i < npts; ++i) corners.push_back(toVec(&pts[i * 3]));
+    return !corners.empty();
+}
+
 void NavigationService::addAgent(NavMeshAgent& agent) {
     Impl& m = *impl_;
     if (m.find(agent)) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
@@ -27,6 +28,10 @@ public:
     int tileCount() const;
     // Nearest mesh point within `halfExtents` (units, per axis) of `p`; false when there is none.
     bool samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest);
+    // The straight-path corners from `from` to `to` over the mesh (both snapped within
+    // `halfExtents`), ending at the reachable point nearest `to`. False when either end is off
+    // the mesh or no path exists; `corners` is then empty.
+    bool findPath(Vec3 from, Vec3 to, Vec3 halfExtents, std::vector<Vec3>& corners);
     // Agents currently placed on the mesh.
     int agentCount() const;
 
