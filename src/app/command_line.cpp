@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/autoplay_run.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -21,7 +23,7 @@ bool readNumber(const std::string& text, T& out) {
 
 const char* usageLine() {
     return "usage: isle-conquest [--headless] [--scene FILE] [--frames N] [--input SCRIPT] [--record FILE] "
-           "[--dump OUT] [--data-dir DIR] [--seed K] [--help]";
+           "[--dump OUT] [--data-dir DIR] [--seed K] [--autoplay [--levels N]] [--help]";
 }
 
 std::string helpText() {
@@ -35,6 +37,9 @@ std::string helpText() {
            "  --dump OUT       write the state dump to OUT after the last frame\n"
            "  --data-dir DIR   keep preferences and the save file in DIR\n"
            "  --seed K         seed of the random numbers (default 1)\n"
+           "  --autoplay       a bot plays through the stick and the buttons; headless, it prints one line per\n"
+           "                   event and a summary, and --frames is optional (a cap per level by default)\n"
+           "  --levels N       with --autoplay: stop after winning N levels (default 1)\n"
            "  --help           show this text\n"
            "Exit status: 0 done, 1 no window client, 2 bad command line or broken scene or script file.\n";
 }
@@ -55,13 +60,13 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 name = name.substr(0, eq);
                 inlineValue = true;
             }
-        if (name == "--help" || name == "-h" || name == "--headless") {
+        if (name == "--help" || name == "-h" || name == "--headless" || name == "--autoplay") {
             if (inlineValue) return bad(name + " takes no value");
-            (name == "--headless" ? out.headless : out.help) = true;
+            (name == "--headless" ? out.headless : name == "--autoplay" ? out.autoplay : out.help) = true;
             continue;
         }
         const bool known = name == "--scene" || name == "--frames" || name == "--input" || name == "--record" || name == "--dump" ||
-                           name == "--data-dir" || name == "--seed";
+                           name == "--data-dir" || name == "--seed" || name == "--levels";
         if (!known) return bad((name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'");
         if (std::find(given.begin(), given.end(), name) != given.end()) return bad(name + " is given twice");
         given.push_back(name);
@@ -74,6 +79,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!readNumber(value, out.run.frames) || out.run.frames < 0)
                 return bad("--frames needs a whole number >= 0, not '" + value + "'");
             out.framesGiven = true;
+        } else if (name == "--levels") {
+            if (!readNumber(value, out.levels) || out.levels < 1) return bad("--levels needs a whole number >= 1, not '" + value + "'");
         } else if (name == "--seed") {
             if (!readNumber(value, out.run.seed)) return bad("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
         } else if (name == "--scene" || name == "--input") {
@@ -90,7 +97,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.run.dataDir = value;
         }
     }
-    if (out.headless && !out.help && !out.framesGiven) return bad("--headless needs --frames N");
+    if (out.headless && !out.help && !out.framesGiven && !out.autoplay) return bad("--headless needs --frames N");
+    if (std::find(given.begin(), given.end(), "--levels") != given.end() && !out.autoplay)
+        return bad("--levels goes with --autoplay");
+    if (out.autoplay && !out.run.input.empty()) return bad("--autoplay and --input both give the input; choose one");
     return true;
 }
 
@@ -109,6 +119,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "isle-conquest: the window client is not built yet; run with --headless (see --help)\n";
         return 1;
     }
+    if (cl.autoplay) return runAutoplay(cl, out, err);
     return runHeadless(cl.run, err);
 }
 

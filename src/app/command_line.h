@@ -1,6 +1,7 @@
 // Command line of isle-conquest:
 //   isle-conquest --headless --scene FILE --frames N [--input SCRIPT] [--record FILE]
 //                 [--dump OUT] [--data-dir DIR] [--seed K]
+//   isle-conquest --headless --autoplay [--levels N] [--frames N] [--data-dir DIR] ...
 //   isle-conquest --help
 // Each option takes its value as the next argument or after '=' (--frames=600).
 #pragma once
@@ -17,6 +18,8 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool framesGiven = false;
+    bool autoplay = false;   // the bot plays (an input source like a script)
+    int levels = 1;          // with autoplay: levels to win before the run ends, >= 1
     HeadlessOptions run;
 };
 
