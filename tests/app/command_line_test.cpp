@@ -63,6 +63,9 @@ TEST(CommandLine, ParsesEveryOptionInBothForms) {
         {{"--headless", "--frames", "1", "level1.json"}, "unexpected argument 'level1.json'"},
         {{"--headless", "--frames", "1", "--autoplya"}, "unknown option '--autoplya'"},
         {{"--headless", "--scene", "s.json"}, "--headless needs --frames N"},
+        {{"--headless", "--frames", "1", "--screenshot", "a.png"}, "--screenshot needs the window (not --headless)"},
+        {{"--headless", "--frames", "1", "--fullscreen"}, "--fullscreen needs the window (not --headless)"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
     };
     for (const auto& [args, message] : bad) {
         SCOPED_TRACE(message);
@@ -80,8 +83,6 @@ TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
         std::string err;  // exact
     };
     const Case cases[] = {
-        {{}, 1, "isle-conquest: the window client is not built yet; run with --headless (see --help)\n"},
-        {{"--scene", kScenes + "spin.json"}, 1, "isle-conquest: the window client is not built yet; run with --headless (see --help)\n"},
         {{"--headless", "--frames", "x"}, 2, "isle-conquest: --frames needs a whole number >= 0, not 'x'" + hint},
         {{"--bogus"}, 2, "isle-conquest: unknown option '--bogus'" + hint},
         {{"--headless", "--frames", "1", "--scene", kScenes + "bad"}, 2,

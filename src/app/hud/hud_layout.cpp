@@ -1,0 +1,46 @@
+#include "app/hud/hud_layout.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+
+namespace app {
+
+HudLayout HudLayout::forScreen(float width, float height) {
+    HudLayout l;
+    l.width = std::max(width, 1.0f);
+    l.height = std::max(height, 1.0f);
+    l.scale = std::min(l.width / kReferenceWidth, l.height / kReferenceHeight);
+    return l;
+}
+
+ScreenRect HudLayout::place(const platform::UiRect& r) const {
+    float cx = r.anchorX * width + r.x * scale, cy = r.anchorY * height + r.y * scale;
+    float w = r.width >= kReferenceWidth ? width : r.width * scale;
+    float h = r.height >= kReferenceHeight ? height : r.height * scale;
+    if (r.width >= kReferenceWidth) cx = width / 2;
+    if (r.height >= kReferenceHeight) cy = height / 2;
+    return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+}
+
+ScreenRect HudLayout::placeAt(const platform::UiRect& r, float cx, float cy) const {
+    float w = std::max(r.width, 0.0f) * scale / 2, h = std::max(r.height, 0.0f) * scale / 2;
+    return {cx - w, cy - h, cx + w, cy + h};
+}
+
+bool isScreenWidget(const platform::Widget& w) {
+    const platform::GameObject& o = w.gameObject();
+    return o.scene().layerName(o.layer) == "UI";
+}
+
+platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, float x, float y) {
+    platform::Button* hit = nullptr;
+    engine.forEachObject([&](platform::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto* b : o.getComponents<platform::Button>())
+            if (b->isPressable() && isScreenWidget(*b) && layout.place(b->rect).contains(x, y)) hit = b;
+    });
+    return hit;
+}
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#include "app/hud/inspector.h"
+
+#include <imgui.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+
+namespace app {
+
+namespace {
+
+std::string shortJson(const platform::json& j) {
+    std::string s = j.dump(-1, ' ', false, platform::json::error_handler_t::replace);
+    return s.size() > 400 ? s.substr(0, 400) + " ..." : s;
+}
+
+}  // namespace
+
+void Inspector::tree(platform::GameObject& o) {
+    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+    if (o.transform().children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
+    if (&o == selected_) flags |= ImGuiTreeNodeFlags_Selected;
+    if (!o.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+    bool openNode = ImGui::TreeNodeEx(&o, flags, "%s  [%s]", o.name.c_str(), o.id.c_str());
+    if (!o.activeInHierarchy()) ImGui::PopStyleColor();
+    if (ImGui::IsItemClicked()) selected_ = &o;
+    if (openNode) {
+        for (platform::Transform* ch : o.transform().children()) tree(ch->gameObject());
+        ImGui::TreePop();
+    }
+}
+
+void Inspector::draw(platform::Engine& engine) {
+    if (scene_ != &engine.scene()) {  // a new scene: the old selection is gone
+        scene_ = &engine.scene();
+        selected_ = nullptr;
+    }
+    if (!open) return;
+    ImGui::SetNextWindowSize({520, 600}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos({20, 20}, ImGuiCond_FirstUseEver);
+    if (!ImGui::Begin("Inspector (F1)", &open)) {
+        ImGui::End();
+        return;
+    }
+    const platform::Time& t = engine.time();
+    ImGui::Text("frame %lld  time %.2f s  scene %d", static_cast<long long>(t.frameCount), t.time, engine.scene().buildIndex);
+    ImGui::BeginChild("tree", {0, ImGui::GetContentRegionAvail().y * 0.45f}, true);
+    bool selectedSeen = false;
+    engine.forEachObject([&](platform::GameObject& o) {
+        selectedSeen = selectedSeen || &o == selected_;
+        if (!o.transform().parent()) tree(o);
+    });
+    if (!selectedSeen) selected_ = nullptr;
+    ImGui::EndChild();
+    if (const platform::GameObject* o = selected_) {
+        platform::Vec3 p = o->transform().position(), e = o->transform().eulerAngles();
+        ImGui::Text("%s  tag %s  layer %s  %s", o->name.c_str(), o->tag.c_str(), o->scene().layerName(o->layer).c_str(),
+                    o->activeSelf() ? "active" : "inactive");
+        ImGui::Text("position (%.2f, %.2f, %.2f)  euler (%.1f, %.1f, %.1f)", p.x, p.y, p.z, e.x, e.y, e.z);
+        ImGui::BeginChild("fields", {0, 0}, true);
+        for (auto& c : o->components()) {
+            std::string header = c->typeName() + (c->enabled() ? "" : " (disabled)");
+            if (!ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) continue;
+            platform::json fields = platform::writeFields(*c);
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                ImGui::TextWrapped("%s: %s", it.key().c_str(), shortJson(it.value()).c_str());
+        }
+        ImGui::EndChild();
+    }
+    ImGui::End();
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#include "app/render/camera_rig.h"
+
+#include <cmath>
+
+#include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/render/renderer.h"
+#include "player/playerControl.h"
+#include "state/vocabulary.h"
+
+namespace app {
+
+using platform::Vec3;
+
+namespace {
+
+// The default view without a scene camera: from the south-west, 45 degrees down.
+const platform::Quat kDefaultRotation = platform::Quat::euler(45, 45, 0);
+
+platform::GameObject* find(platform::Engine& engine, const char* name) { return engine.scene().find(name); }
+
+}  // namespace
+
+bool wantsBoatFraming(platform::Engine& engine) {
+    auto* hero = find(engine, vocab::name::Player);
+    auto* control = hero ? hero->getComponent<playerControl>() : nullptr;
+    if (control && control->Cam && control->Cam->hasController()) return control->Cam->currentState() == vocab::cam::Boat;
+    if (auto* cam = platform::Camera::main())
+        if (auto* anim = cam->gameObject().getComponent<platform::Animator>(); anim && anim->hasController())
+            return anim->currentState() == vocab::cam::Boat;
+    return control && control->isPlayerOnBoat;
+}
+
+void CameraRig::update(platform::Engine& engine, float dt) {
+    boat_ = wantsBoatFraming(engine);
+    platform::GameObject* hero = find(engine, vocab::name::Player);
+    platform::GameObject* boat = find(engine, vocab::name::Boat);
+    platform::GameObject* focus = boat_ && boat ? boat : hero ? hero : boat;
+    Vec3 target = focus ? focus->transform().position() + Vec3{0, 1, 0} : target_;
+    float distance = boat_ ? kBoatDistance : kPlayerDistance;
+
+    platform::Quat rotation = kDefaultRotation;
+    if (auto* cam = platform::Camera::main()) {
+        rotation = cam->gameObject().transform().rotation();
+        view_.fieldOfView = cam->fieldOfView;
+        view_.nearClip = cam->nearClipPlane;
+        view_.farClip = cam->farClipPlane;
+        if (!focus) target = cam->gameObject().transform().position() + rotation * Vec3{0, 0, kPlayerDistance};
+    }
+    Vec3 forward = rotation * Vec3::forward();
+    if (forward.y > -0.2f) forward = kDefaultRotation * Vec3::forward();  // a camera that does not look down
+
+    if (scene_ != &engine.scene()) {
+        scene_ = &engine.scene();
+        target_ = target;
+        distance_ = distance;
+    } else {
+        float k = 1 - std::exp(-kBlendRate * dt);
+        target_ = platform::lerp(target_, target, std::fmin(1.0f, k * 3));  // the hero leads, the view trails a little
+        distance_ += (distance - distance_) * k;
+    }
+    view_.target = target_;
+    view_.eye = target_ - forward * distance_;
+}
+
+}  // namespace app
