@@ -30,6 +30,7 @@ bool StickMapper::inDragArea(float x, float y) const {
 bool StickMapper::pointerDown(int64_t pointer, float x, float y) {
     if (dragging_ || !inDragArea(x, y)) return false;
     dragging_ = true;
+    newTouch_ = true;  // even when a release and this press fall between two frames
     pointer_ = pointer;
     ox_ = kx_ = x;
     oy_ = ky_ = y;
@@ -75,7 +76,8 @@ platform::StickInput StickMapper::read() {
         held = true;
     }
     clampToDisc(h, v);
-    if (held && !wasHeld_) ++touchId_;
+    if (held && (!wasHeld_ || newTouch_)) ++touchId_;
+    newTouch_ = false;
     wasHeld_ = held;
     return platform::StickInput{h, v, held, touchId_};
 }

@@ -60,6 +60,7 @@ private:
     StickKeys keys_;
     float padX_ = 0, padY_ = 0;
     bool wasHeld_ = false;
+    bool newTouch_ = false;
     uint32_t touchId_ = 0;
 };
 

@@ -1,0 +1,81 @@
+// The window client end to end under Xvfb with Mesa's software GL: it plays frames, draws them
+// and writes the last one as a PNG that shows the sea and the HUD where they belong.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using test_support::TempDir;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Image {
+    int width = 0, height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    const unsigned char* at(int x, int y) const { return pixels.get() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+    // Pixels in the box whose every channel is above `level`.
+    int brightIn(int x0, int y0, int x1, int y1, int level) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = at(x, y);
+                n += p[0] > level && p[1] > level && p[2] > level;
+            }
+        return n;
+    }
+};
+
+Image readPng(const std::string& path) {
+    Image img;
+    int channels = 0;
+    img.pixels.reset(stbi_load(path.c_str(), &img.width, &img.height, &channels, 3));
+    return img;
+}
+
+bool isSea(const unsigned char* p) { return p[2] > 120 && p[2] > p[0] + 50 && p[1] > p[0]; }
+
+TEST(WindowClient, ScreenshotShowsSeaHudAndTheWalkedHero) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    TempDir dir;
+    const std::string png = dir / "shot.png";
+    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ISLE_BINARY) + " --scene " +
+                      quoted(ISLE_TEST_DIR "/scenes/client/hud.json") + " --input " + quoted(ISLE_TEST_DIR "/scenes/walk-right.json") +
+                      " --frames 120 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " --dump " +
+                      quoted(dir / "dump.json") + " >" + quoted(dir / "out.txt") + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    ASSERT_EQ(WEXITSTATUS(raw), 0) << TempDir::read(dir / "out.txt");
+
+    Image img = readPng(png);
+    ASSERT_TRUE(img.pixels) << "no PNG written";
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    for (auto [x, y] : {std::pair{1270, 10}, std::pair{1270, 200}, std::pair{10, 150}}) {
+        SCOPED_TRACE(testing::Message() << "sea at " << x << ", " << y);
+        EXPECT_TRUE(isSea(img.at(x, y)));
+    }
+    // The coin label "88,888" is white text at the top left, over the sea.
+    EXPECT_GT(img.brightIn(40, 25, 240, 75, 220), 300);
+    EXPECT_EQ(img.brightIn(900, 25, 1100, 75, 220), 0) << "no text where none belongs";
+    // The island fills the middle of the view: not sea.
+    EXPECT_FALSE(isSea(img.at(640, 500)));
+    // The window plays the same loop: a headless run of the same input ends in the same state.
+    std::string headless = quoted(ISLE_BINARY) + " --headless --scene " + quoted(ISLE_TEST_DIR "/scenes/client/hud.json") +
+                           " --input " + quoted(ISLE_TEST_DIR "/scenes/walk-right.json") + " --frames 120 --data-dir " +
+                           quoted(dir / "data2") + " --dump " + quoted(dir / "headless.json") + " 2>/dev/null";
+    ASSERT_EQ(std::system(headless.c_str()), 0);
+    std::string windowDump = TempDir::read(dir / "dump.json");
+    EXPECT_NE(windowDump.find("\"Player\""), std::string::npos);
+    EXPECT_EQ(windowDump, TempDir::read(dir / "headless.json"));
+}
+
+}  // namespace
