@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 
 #include "app/audio/mixer_audio.h"
+#include "app/controller_rumble.h"
+#include "app/recording_input_source.h"
+#include "app/script_input_source.h"
 #include "app/hud/hud.h"
 #include "app/hud/inspector.h"
 #include "app/render/gl.h"
@@ -20,8 +24,8 @@
 #include "app/window/window_input.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
+#include "platform/device/vibration.h"
 #include "platform/scene_io/build_list.h"
-#include "platform/scene_io/input_script.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
 
@@ -103,6 +107,25 @@ std::string gameKeyName(SDL_Keycode key) {
     return {};
 }
 
+// The window's own input as the run's source, owned by the client.
+class WindowSource : public InputSource {
+public:
+    explicit WindowSource(WindowInput& input) : input_(input) {}
+    platform::FrameInput next(platform::Engine& engine, int64_t frame) override { return input_.next(engine, frame); }
+
+private:
+    WindowInput& input_;
+};
+
+// A recording is only written at the end; a folder that is not there fails now, not after a game.
+bool recordFolderExists(const std::string& path, std::ostream& err) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
+    err << "isle-conquest: " << path << ": cannot write: No such directory '" << parent.string() << "'\n";
+    return false;
+}
+
 class Client {
 public:
     Client(const WindowOptions& o, Window& w, platform::Engine& e) : options_(o), win_(w), engine_(e) {}
@@ -112,7 +135,7 @@ public:
 private:
     void handleEvent(const SDL_Event& ev);
     void pollDevices();
-    void stepFrame();
+    bool stepFrame(std::ostream& err);  // false: a dump asked for by the source failed
     void render();
     bool writeScreenshot(std::ostream& err);
     float frameTime() const {
@@ -123,9 +146,9 @@ private:
     const WindowOptions& options_;
     Window& win_;
     platform::Engine& engine_;
-    platform::InputScript script_;
-    bool scripted_ = false;
     WindowInput input_;
+    std::unique_ptr<InputSource> source_;        // the window, a script or the autopilot
+    RecordingInputSource* recorder_ = nullptr;   // inside source_ with --record
     std::unique_ptr<SceneRenderer> renderer_;
     Hud hud_;
     Inspector inspector_;
@@ -221,13 +244,21 @@ void Client::pollDevices() {
     input_.setLayout(HudLayout::forScreen(float(w), float(h)));
 }
 
-void Client::stepFrame() {
+bool Client::stepFrame(std::ostream& err) {
     ++frame_;
     input_.setFrameTime(frameTime());
-    platform::FrameInput in = input_.next(engine_, frame_);
-    if (scripted_) in = script_.inputFor(frame_);
+    platform::FrameInput in = source_->next(engine_, frame_);
+    if (source_->finished()) quit_ = true;
     engine_.frame(in);
     rig_.update(engine_, in.deltaTime);
+    for (const std::string& path : source_->dumpsAfter(frame_)) {
+        std::string error;
+        if (!platform::writeStateDump(engine_, path, &error)) {
+            err << "isle-conquest: " << error << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 void Client::render() {
@@ -280,15 +311,7 @@ int Client::run(std::ostream& err) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) handleEvent(ev);
             pollDevices();
-            stepFrame();
-            if (scripted_)
-                for (const std::string& path : script_.dumpsAfter(frame_)) {
-                    std::string error;
-                    if (!platform::writeStateDump(engine_, path, &error)) {
-                        err << "isle-conquest: " << error << "\n";
-                        return 2;
-                    }
-                }
+            if (!stepFrame(err)) return 2;
             render();
             if (k + 1 < options_.run.frames) SDL_GL_SwapWindow(win_.window);
         }
@@ -310,8 +333,8 @@ int Client::run(std::ostream& err) {
         last = now;
         int steps = 0;
         if (paused_) due = 0;
-        while (!paused_ && due >= frameTime() && steps < kMaxCatchUpFrames) {
-            stepFrame();
+        while (!paused_ && !quit_ && due >= frameTime() && steps < kMaxCatchUpFrames) {
+            if (!stepFrame(err)) return 2;
             due -= frameTime();
             ++steps;
         }
@@ -329,13 +352,20 @@ int Client::run(std::ostream& err) {
 }  // namespace
 
 int runWindow(const WindowOptions& options, std::ostream& err) {
-    platform::InputScript script;
+    // The other sources are made (and a script read whole) before the window opens.
+    std::unique_ptr<InputSource> other;
     try {
-        if (!options.run.input.empty()) script = platform::InputScript::fromFile(options.run.input, kHeadlessFrameTime);
-    } catch (const platform::ScriptError& e) {
+        if (options.run.source) other = options.run.source();
+        else if (!options.run.input.empty()) other = ScriptInputSource::fromFile(options.run.input, kHeadlessFrameTime);
+    } catch (const std::exception& e) {
         err << e.what() << "\n";
         return 2;
     }
+    if (options.run.source && !other) {
+        err << "isle-conquest: the input source could not be made\n";
+        return 2;
+    }
+    if (!options.run.record.empty() && !recordFolderExists(options.run.record, err)) return 2;
     Window window;
     if (!window.open(options, err)) return 1;
 
@@ -347,10 +377,15 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     platform::Engine engine(config);
     engine.log().echo = options.run.echoLog;
     if (auto* audio = engine.get<platform::AudioService>()) audio->setBackend(std::make_unique<MixerAudio>());
+    if (auto* vibration = platform::vibrationService(engine)) vibration->setBackend(std::make_unique<ControllerRumble>());
 
     Client client(options, window, engine);
-    client.script_ = std::move(script);
-    client.scripted_ = !options.run.input.empty();
+    client.source_ = other ? std::move(other) : std::make_unique<WindowSource>(client.input_);
+    if (!options.run.record.empty()) {
+        auto r = std::make_unique<RecordingInputSource>(std::move(client.source_));
+        client.recorder_ = r.get();
+        client.source_ = std::move(r);
+    }
     try {
         client.hud_.loadFont();
         client.renderer_ = std::make_unique<SceneRenderer>();
@@ -372,6 +407,11 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             err << "isle-conquest: " << error << "\n";
             status = 2;
         }
+    }
+    // What was played is written whatever else failed, so a session is never lost.
+    if (std::string error; client.recorder_ && !client.recorder_->write(options.run.record, &error)) {
+        err << "isle-conquest: " << error << "\n";
+        if (status == 0) status = 2;
     }
     client.renderer_.reset();  // its GL objects go before the context does
     return status;

@@ -43,14 +43,14 @@ Image readPng(const std::string& path) {
 
 bool isSea(const unsigned char* p) { return p[2] > 120 && p[2] > p[0] + 50 && p[1] > p[0]; }
 
-TEST(WindowClient, ScreenshotShowsSeaHudAndTheWalkedHero) {
+TEST(WindowClient, ScreenshotShowsSeaAndHudAndTheRecordingReplaysHeadless) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
     TempDir dir;
     const std::string png = dir / "shot.png";
     std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ISLE_BINARY) + " --scene " +
                       quoted(ISLE_TEST_DIR "/scenes/client/hud.json") + " --input " + quoted(ISLE_TEST_DIR "/scenes/walk-right.json") +
                       " --frames 120 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " --dump " +
-                      quoted(dir / "dump.json") + " >" + quoted(dir / "out.txt") + " 2>&1";
+                      quoted(dir / "dump.json") + " --record " + quoted(dir / "played.json") + " >" + quoted(dir / "out.txt") + " 2>&1";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     ASSERT_EQ(WEXITSTATUS(raw), 0) << TempDir::read(dir / "out.txt");
@@ -68,9 +68,9 @@ TEST(WindowClient, ScreenshotShowsSeaHudAndTheWalkedHero) {
     EXPECT_EQ(img.brightIn(900, 25, 1100, 75, 220), 0) << "no text where none belongs";
     // The island fills the middle of the view: not sea.
     EXPECT_FALSE(isSea(img.at(640, 500)));
-    // The window plays the same loop: a headless run of the same input ends in the same state.
+    // The window plays the same loop: what it recorded, replayed headless, ends in the same state.
     std::string headless = quoted(ISLE_BINARY) + " --headless --scene " + quoted(ISLE_TEST_DIR "/scenes/client/hud.json") +
-                           " --input " + quoted(ISLE_TEST_DIR "/scenes/walk-right.json") + " --frames 120 --data-dir " +
+                           " --input " + quoted(dir / "played.json") + " --frames 120 --data-dir " +
                            quoted(dir / "data2") + " --dump " + quoted(dir / "headless.json") + " 2>/dev/null";
     ASSERT_EQ(std::system(headless.c_str()), 0);
     std::string windowDump = TempDir::read(dir / "dump.json");
