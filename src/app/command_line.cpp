@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/autoplay_run.h"
+#include "app/window/window_client.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,13 +24,13 @@ bool readNumber(const std::string& text, T& out) {
 
 const char* usageLine() {
     return "usage: isle-conquest [--headless] [--scene FILE] [--frames N] [--input SCRIPT] [--record FILE] "
-           "[--dump OUT] [--data-dir DIR] [--seed K] [--autoplay [--levels N]] [--help]";
+           "[--dump OUT] [--data-dir DIR] [--seed K] [--autoplay [--levels N]] [--screenshot PNG] [--fullscreen] [--help]";
 }
 
 std::string helpText() {
     return std::string(usageLine()) +
            "\n"
-           "  --headless       run without a window, 1/60 s per frame (the window client is not built yet)\n"
+           "  --headless       run without a window, 1/60 s per frame \n"
            "  --scene FILE     play this scene file; default: the build's first scene, which loads the stored level\n"
            "  --frames N       stop after N frames (needed with --headless)\n"
            "  --input SCRIPT   play a timed input script (stick, presses, keys, dumps)\n"
@@ -40,6 +41,8 @@ std::string helpText() {
            "  --autoplay       a bot plays through the stick and the buttons; headless, it prints one line per\n"
            "                   event and a summary, and --frames is optional (a cap per level by default)\n"
            "  --levels N       with --autoplay: stop after winning N levels (default 1)\n"
+           "  --screenshot PNG write the last of the --frames N frames drawn in the window as a PNG\n"
+           "  --fullscreen     open the window full screen (F11 toggles it)\n"
            "  --help           show this text\n"
            "Exit status: 0 done, 1 no window client, 2 bad command line or broken scene or script file.\n";
 }
@@ -60,13 +63,13 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 name = name.substr(0, eq);
                 inlineValue = true;
             }
-        if (name == "--help" || name == "-h" || name == "--headless" || name == "--autoplay") {
+        if (name == "--help" || name == "-h" || name == "--headless" || name == "--autoplay" || name == "--fullscreen") {
             if (inlineValue) return bad(name + " takes no value");
-            (name == "--headless" ? out.headless : name == "--autoplay" ? out.autoplay : out.help) = true;
+            (name == "--headless" ? out.headless : name == "--autoplay" ? out.autoplay : name == "--fullscreen" ? out.fullscreen : out.help) = true;
             continue;
         }
         const bool known = name == "--scene" || name == "--frames" || name == "--input" || name == "--record" || name == "--dump" ||
-                           name == "--data-dir" || name == "--seed" || name == "--levels";
+                           name == "--data-dir" || name == "--seed" || name == "--levels" || name == "--screenshot";
         if (!known) return bad((name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'");
         if (std::find(given.begin(), given.end(), name) != given.end()) return bad(name + " is given twice");
         given.push_back(name);
@@ -93,6 +96,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.run.record = value;
         } else if (name == "--dump") {
             out.run.dump = value;
+        } else if (name == "--screenshot") {
+            out.screenshot = value;
         } else {
             out.run.dataDir = value;
         }
@@ -101,6 +106,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (std::find(given.begin(), given.end(), "--levels") != given.end() && !out.autoplay)
         return bad("--levels goes with --autoplay");
     if (out.autoplay && !out.run.input.empty()) return bad("--autoplay and --input both give the input; choose one");
+    if (out.headless && (!out.screenshot.empty() || out.fullscreen))
+        return bad(std::string(out.fullscreen ? "--fullscreen" : "--screenshot") + " needs the window (not --headless)");
+    if (!out.screenshot.empty() && !out.framesGiven) return bad("--screenshot needs --frames N");
     return true;
 }
 
@@ -116,8 +124,14 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 0;
     }
     if (!cl.headless) {
-        err << "isle-conquest: the window client is not built yet; run with --headless (see --help)\n";
-        return 1;
+        WindowOptions w;
+        w.run = cl.run;
+        w.framesGiven = cl.framesGiven;
+        w.screenshot = cl.screenshot;
+        w.fullscreen = cl.fullscreen;
+        // The bot in the window plays until closed (or --frames), so a person can watch it.
+        if (cl.autoplay) w.run.source = [levels = cl.levels] { return std::make_unique<autopilot::Autopilot>(levels); };
+        return runWindow(w, err);
     }
     if (cl.autoplay) return runAutoplay(cl, out, err);
     return runHeadless(cl.run, err);

@@ -1,4 +1,7 @@
 // Command line of isle-conquest:
+//   isle-conquest [--scene FILE] [--frames N [--screenshot PNG]] [--input SCRIPT | --autoplay]
+//                 [--record FILE] [--dump OUT] [--data-dir DIR] [--seed K] [--fullscreen]
+//                                                                   the window client
 //   isle-conquest --headless --scene FILE --frames N [--input SCRIPT] [--record FILE]
 //                 [--dump OUT] [--data-dir DIR] [--seed K]
 //   isle-conquest --headless --autoplay [--levels N] [--frames N] [--data-dir DIR] ...
@@ -21,6 +24,8 @@ struct CommandLine {
     bool autoplay = false;   // the bot plays (an input source like a script)
     int levels = 1;          // with autoplay: levels to win before the run ends, >= 1
     HeadlessOptions run;
+    std::string screenshot;  // window only, needs --frames
+    bool fullscreen = false; // window only
 };
 
 // Parses the arguments after the program name. Returns false with one line in `error`.
@@ -29,8 +34,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 const char* usageLine();
 std::string helpText();
 
-// The program: parse, then run. Exit status 0 done (or --help); 1 the window client is asked
-// for, which is not built yet; 2 a bad command line, or a broken scene or script.
+// The program: parse, then run. Exit status 0 done (or --help); 1 no window could be opened (or
+// the screenshot not written), or a headless autoplay ran out of frames; 2 a bad command line,
+// or a broken scene or script.
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace app
