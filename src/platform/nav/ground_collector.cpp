@@ -56,21 +56,26 @@ void addBox(TriangleSoup& soup, const Transform& t, const BoxCollider& box) {
     }
 }
 
-void addMesh(TriangleSoup& soup, const Transform& t, const MeshCollider& mesh, Log& log) {
-    const int n = static_cast<int>(mesh.vertices.size());
-    if (mesh.triangles.size() % 3 != 0 ||
-        std::any_of(mesh.triangles.begin(), mesh.triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
+void addMesh(TriangleSoup& soup, const Transform& t, const MeshCollider& collider, Log& log) {
+    // The same triangles the physics world builds: a named mesh of the library or the collider's own.
+    const ShapeDesc shape = collider.shape();
+    if (!shape.vertices || !shape.triangles) return;  // a bad name, already logged by the library
+    const std::vector<Vec3>& vertices = *shape.vertices;
+    const std::vector<int>& triangles = *shape.triangles;
+    const int n = static_cast<int>(vertices.size());
+    if (triangles.size() % 3 != 0 ||
+        std::any_of(triangles.begin(), triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
         log.error("navigation mesh: MeshCollider on '" + label(t.gameObject()) +
                   "' has triangle indices that do not fit its vertices; it is left out of the mesh");
         return;
     }
     const int base = static_cast<int>(soup.vertices.size() / 3);
-    for (const Vec3& v : mesh.vertices) {
+    for (const Vec3& v : vertices) {
         Vec3 w = t.transformPoint(v);
         soup.addVertex(w.x, w.y, w.z);
     }
-    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3)
-        soup.addTriangle(base + mesh.triangles[i], base + mesh.triangles[i + 1], base + mesh.triangles[i + 2], true);
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        soup.addTriangle(base + triangles[i], base + triangles[i + 1], base + triangles[i + 2], true);
 }
 
 }  // namespace

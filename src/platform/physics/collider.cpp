@@ -29,8 +29,17 @@ PLATFORM_REFLECT(CapsuleCollider) {
     t.inherit<Collider>().field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
 }
 
-PLATFORM_REFLECT(MeshCollider) {
-    t.inherit<Collider>().field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
+PLATFORM_REFLECT(MeshCollider) { t.inherit<Collider>().field("mesh", &MeshCollider::mesh); }
+
+ShapeDesc MeshCollider::shape() const {
+    if (mesh.empty()) return {ShapeKind::Mesh, {}, &vertices, &triangles};
+    if (resolvedName_ != mesh.name) {  // polled every step: look the name up only when it changes
+        resolvedName_ = mesh.name;
+        auto* library = gameObject().engine().get<MeshLibrary>();
+        resolved_ = library ? library->find(mesh.name, gameObject().engine().log()) : nullptr;
+    }
+    if (!resolved_) return {ShapeKind::Mesh, {}, nullptr, nullptr};
+    return {ShapeKind::Mesh, {}, &resolved_->positions, &resolved_->triangles};
 }
 
 }  // namespace platform

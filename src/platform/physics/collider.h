@@ -10,6 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/render/mesh_library.h"
 
 namespace platform {
 
@@ -69,14 +70,21 @@ public:
     ShapeDesc shape() const override { return {ShapeKind::Capsule, {radius, height, 0}}; }
 };
 
-// A static triangle mesh (island ground, shores). Triangles index into vertices, local units.
-// A mesh whose indices do not fit its vertices is left out of the world with an error in the log.
+// A static triangle mesh (island ground, shores), local units. Scene files name a mesh of the
+// MeshLibrary; code may instead fill `vertices` and `triangles` and leave `mesh` empty.
+// A mesh whose indices do not fit its vertices, or a name the library cannot make, is left out of
+// the world with an error in the log.
 class MeshCollider : public Collider {
     PLATFORM_COMPONENT(MeshCollider)
 public:
-    std::vector<Vec3> vertices;
-    std::vector<int> triangles;
-    ShapeDesc shape() const override { return {ShapeKind::Mesh, {}, &vertices, &triangles}; }
+    MeshName mesh;                // wins over the lists below when set
+    std::vector<Vec3> vertices;   // meshes made in code only; not read from scene files
+    std::vector<int> triangles;   // three indices per triangle
+    ShapeDesc shape() const override;
+
+private:
+    mutable std::shared_ptr<const Mesh> resolved_;  // the library's mesh for resolvedName_
+    mutable std::string resolvedName_;
 };
 
 }  // namespace platform

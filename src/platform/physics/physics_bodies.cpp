@@ -115,6 +115,7 @@ BodyConfig PhysicsWorld::Impl::desired(const PhysicsBody& b) const {
     if (d.kind == ShapeKind::Mesh) {
         cfg.meshVertices = d.vertices ? d.vertices->size() : 0;
         cfg.meshTriangles = d.triangles ? d.triangles->size() : 0;
+        cfg.meshData = d.vertices;
     }
     cfg.trigger = !b.controller && c.isTrigger;
     cfg.layer = layerOf(c);

@@ -61,6 +61,7 @@ struct BodyConfig {
     ShapeKind kind = ShapeKind::Box;
     Vec3 size{}, center{}, scale{1, 1, 1};
     size_t meshVertices = 0, meshTriangles = 0;
+    const void* meshData = nullptr;  // another mesh of the same size is another shape
     BodyMode mode = BodyMode::Static;
     bool trigger = false;
     int layer = 0;
@@ -68,7 +69,7 @@ struct BodyConfig {
     bool gravity = false;
 
     bool sameShape(const BodyConfig& o) const {
-        return kind == o.kind && size == o.size && scale == o.scale && meshVertices == o.meshVertices &&
+        return kind == o.kind && size == o.size && scale == o.scale && meshVertices == o.meshVertices && meshData == o.meshData &&
                meshTriangles == o.meshTriangles;
     }
     bool sameRest(const BodyConfig& o) const {

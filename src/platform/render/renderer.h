@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
+#include "platform/render/mesh_library.h"
 
 namespace platform {
 
@@ -27,7 +28,7 @@ template <> struct FieldCodec<Material> {
 class Renderer : public Component {
     PLATFORM_COMPONENT(Renderer)
 public:
-    std::string mesh = "cube";        // primitive or mesh asset name
+    MeshName mesh = "cube";           // a name of the MeshLibrary (built-in primitive or assets/meshes file)
     std::vector<Material> materials;  // the first is the main material
 
     // The main material; an empty list gets one (white, no name) so that there is one to change.

@@ -22,7 +22,7 @@ void ControllerDriver::Update() {
 }
 
 PLATFORM_REFLECT(ContactProbe) { t.field("enters", &ContactProbe::enters); }
-PLATFORM_REFLECT(ControllerDriver) { t.field("velocity", &ControllerDriver::velocity); }
+PLATFORM_REFLECT(ControllerDriver) { t.field("velocity", &ControllerDriver::velocity).field("fall", &ControllerDriver::fall); }
 
 GameObject& World::object(const std::string& name, Vec3 position, int layer) {
     GameObject& o = scene().createObject(name, name);

@@ -1,0 +1,104 @@
+// Mesh library: triangle meshes by name, shared by colliders, the navigation ground and the window
+// client. A name is a built-in primitive or a mesh file <asset directory>/meshes/NAME.json.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+
+// A mesh in its object's local units. Every position has one normal (unit length). Triangles index
+// into positions, three per triangle, wound so that cross(p1 - p0, p2 - p0) points outwards (along
+// the normals of a flat face). Hard edges repeat their positions with each face's normal.
+struct Mesh {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<int> triangles;
+    int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
+};
+
+// A mesh name or mesh file that cannot be used; what() is one line naming the file and the field.
+struct MeshError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- shapes made from parameters (also reachable from mesh files, see the end of this header) ----
+// Solids are centred on the origin; the axis of cylinders, capsules and cones is y.
+Mesh makeBox(Vec3 size);                                     // full extents
+Mesh makeSphere(float radius, int segments = 24);            // segments around, >= 3
+Mesh makeCylinder(float radius, float height, int segments = 24);
+Mesh makeCapsule(float radius, float height, int segments = 24);  // height end to end, >= 2 * radius
+Mesh makeCone(float radius, float height, int segments = 24);     // base at -height/2, apex at +height/2
+Mesh makePlane(float sizeX, float sizeZ);                    // in x/z at y = 0, facing up
+
+// An island: a flat top at y = `height` over a simple polygon in x/z, and a vertical skirt from
+// its edge down to y = `bottom` (a wall, so a boat meets the shore and cannot climb it); open below.
+struct IslandShape {
+    std::vector<std::pair<float, float>> outline;  // (x, z) corners, either winding; >= 3, no crossings
+    float height = 1.0f;                           // top, local units
+    float bottom = -3.0f;                          // foot of the skirt, below `height`
+};
+Mesh makeIsland(const IslandShape& shape);  // throws MeshError for a bad outline
+
+// Reads a mesh file's contents; `source` names the file in messages. Throws MeshError.
+Mesh parseMesh(const json& doc, const std::string& source);
+
+// The library of one engine (a service: engine.get<MeshLibrary>()). Meshes are made or read on
+// first use and kept for the engine's life; the returned pointers stay valid as long as that.
+class MeshLibrary : public Service {
+public:
+    explicit MeshLibrary(std::string meshDirectory) : dir_(std::move(meshDirectory)) {}
+
+    // The mesh of that name. Built-in names: "cube" (1 x 1 x 1), "sphere" (diameter 1),
+    // "capsule" and "cylinder" (radius 0.5, height 2), "cone" (radius 0.5, height 1), "plane"
+    // (1 x 1, facing up). Any other name is a file: "level1/home" is <dir>/level1/home.json.
+    // Throws MeshError for a name outside the folder ("..", a leading "/", "\"), a missing file or
+    // a broken one; a failure is remembered and thrown again with the same message.
+    std::shared_ptr<const Mesh> get(const std::string& name);
+    // get() without exceptions: null on failure, logged once per name as an error.
+    std::shared_ptr<const Mesh> find(const std::string& name, Log& log);
+
+    static bool isBuiltIn(const std::string& name);
+    std::string path(const std::string& name) const { return dir_ + "/" + name + ".json"; }
+    const std::string& directory() const { return dir_; }
+
+private:
+    std::string dir_;
+    struct Entry { std::shared_ptr<const Mesh> mesh; std::string error; bool logged = false; };
+    std::map<std::string, Entry> entries_;
+};
+
+// A mesh reference in a component field. Reading one from a scene file looks the mesh up, so a bad
+// name fails the scene load with the object, the field and the mesh file in the message.
+struct MeshName {
+    std::string name;
+    MeshName() = default;
+    MeshName(std::string n) : name(std::move(n)) {}
+    MeshName(const char* n) : name(n) {}
+    bool empty() const { return name.empty(); }
+    bool operator==(const MeshName&) const = default;
+};
+template <> struct FieldCodec<MeshName> {
+    static void read(MeshName& v, const json& j, const Scene& s);
+    static json write(const MeshName& v, const Scene&) { return v.name; }
+};
+
+}  // namespace platform
+
+// ---- Mesh files: <asset directory>/meshes/NAME.json ----
+// Either a shape made from parameters (lengths in local units; unknown keys are errors):
+//   { "shape": "island", "outline": [[x, z], ...], "height": 1, "bottom": -3 }
+//   { "shape": "box", "size": [x, y, z] }
+//   { "shape": "sphere", "radius": 0.5, "segments": 24 }
+//   { "shape": "cylinder" | "capsule" | "cone", "radius": 0.5, "height": 2, "segments": 24 }
+//   { "shape": "plane", "size": [x, z] }
+// or explicit data (normals optional; left out, each position gets the mean of its faces' normals):
+//   { "positions": [[x, y, z], ...], "triangles": [i, j, k, ...], "normals": [[x, y, z], ...] }
+// Comments are allowed. Meshes are JSON so that levels and hand-made pieces diff well.
