@@ -227,6 +227,10 @@ std::shared_ptr<const Mesh> MeshLibrary::find(const std::string& name, Log& log)
     }
 }
 
+void MeshLibrary::put(const std::string& name, Mesh mesh) {
+    entries_[name] = Entry{std::make_shared<const Mesh>(std::move(mesh)), {}, false};
+}
+
 void FieldCodec<MeshName>::read(MeshName& v, const json& j, const Scene& s) {
     std::string name;
     FieldCodec<std::string>::read(name, j, s);

@@ -64,6 +64,9 @@ public:
     std::shared_ptr<const Mesh> get(const std::string& name);
     // get() without exceptions: null on failure, logged once per name as an error.
     std::shared_ptr<const Mesh> find(const std::string& name, Log& log);
+    // Makes `name` stand for `mesh` in this library, in place of any file of that name (a tool
+    // checking meshes it has not written yet).
+    void put(const std::string& name, Mesh mesh);
 
     static bool isBuiltIn(const std::string& name);
     std::string path(const std::string& name) const { return dir_ + "/" + name + ".json"; }

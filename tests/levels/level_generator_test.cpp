@@ -1,0 +1,124 @@
+#include "levelgen/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/headless_runner.h"
+#include "platform/core/engine.h"
+#include "platform/scene_io/scene_loader.h"
+#include "support/temp_dir.h"
+
+using platform::json;
+using test_support::TempDir;
+
+namespace {
+
+std::string lines(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& l : v) s += l + "\n";
+    return s;
+}
+
+// An asset folder holding the real prefabs and one layout file.
+struct LayoutFixture {
+    TempDir dir;
+    explicit LayoutFixture(const std::string& layout) {
+        std::filesystem::copy(platform::assetDirectory({}) + "/prefabs", dir / "prefabs");
+        dir.write("levels/level1.json", layout);
+    }
+    std::string error() {
+        try {
+            levelgen::generateAll(dir.path());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+};
+
+const char* kSmallLayout = R"({
+  "islands": { "home": { "outline": [[-10, -10], [10, -10], [10, 10], [-10, 10]] } },
+  "hero": { "speed": 5 }
+})";
+
+}  // namespace
+
+TEST(LevelGenerator, RegeneratingTheLevelsGivesTheCommittedFiles) {
+    const std::string assets = platform::assetDirectory({});
+    const auto files = levelgen::generateAll(assets);
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(lines(levelgen::staleFiles(files, assets)), "")
+        << "run build/levelgen --all and commit the result";
+    EXPECT_EQ(levelgen::generateAll(assets), files);  // the same bytes every time
+}
+
+TEST(LevelGenerator, CheckFindsEditedMissingAndLeftOverFiles) {
+    LayoutFixture f(kSmallLayout);
+    const auto files = levelgen::generateAll(f.dir.path());
+    levelgen::writeFiles(files, f.dir.path());
+    EXPECT_EQ(lines(levelgen::staleFiles(files, f.dir.path())), "");
+
+    f.dir.write("scenes/level1.json", "{}");
+    std::filesystem::remove(f.dir / "meshes/level1/home.json");
+    f.dir.write("meshes/level1/old.json", "{}");
+    EXPECT_EQ(lines(levelgen::staleFiles(files, f.dir.path())),
+              "scenes/level1.json: differs from what its layout gives\n"
+              "meshes/level1/home.json: missing\n"
+              "meshes/level1/old.json: no level makes it any more\n");
+}
+
+TEST(LevelGenerator, BadLayoutsAndScenesTheLoaderRefusesFailWithOneLine) {
+    struct Case { const char* what; std::string layout; std::string prefabEdit; std::string message; } cases[] = {
+        {"a typo in a section", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "hero": {"sped": 5}})", "",
+         "/levels/level1.json: hero.sped: unknown key (no section reads it)"},
+        {"a typo in a list entry", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]},
+                                       "enemy": [{"outline": [[0, 0], [4, 0], [0, 4]], "hieght": 2}]}})", "",
+         "/levels/level1.json: islands.enemy[0].hieght: unknown key (no section reads it)"},
+        {"a value of the wrong kind", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "boat": {"at": [1, 2, 3]}})", "",
+         "/levels/level1.json: boat.at: expected a list of 2 numbers"},
+        {"an outline that crosses itself", R"({"islands": {"home": {"outline": [[0, 0], [4, 4], [4, 0], [0, 4]]}}})", "",
+         "meshes/level1/home.json: outline: edges 0 and 2 cross"},
+        {"a prefab field the component does not have", kSmallLayout, "\"isMove\"",
+         "/prefabs/hero.json: object 'hero': component 'movePlayer': unknown field 'isMoving'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutFixture f(c.layout);
+        if (!c.prefabEdit.empty()) {
+            std::ifstream in(f.dir / "prefabs/hero.json");
+            std::stringstream text;
+            text << in.rdbuf();
+            std::string s = text.str();
+            s.replace(s.find(c.prefabEdit), c.prefabEdit.size(), "\"isMoving\"");
+            f.dir.write("prefabs/hero.json", s);
+        }
+        const std::string error = f.error();
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(f.dir / "scenes/level1.json"));
+    }
+}
+
+// The build's first scene from a fresh storage folder: it loads, and after ten seconds the hero
+// stands on the home island's top (1) with his 2-unit controller, neither sunk nor fallen.
+TEST(LevelGenerator, FirstLevelPlaysAndTheHeroStandsOnTheHomeIsland) {
+    TempDir data;
+    app::HeadlessOptions o;
+    o.frames = 600;
+    o.dataDir = data.path();
+    o.dump = data / "dump.json";
+    o.echoLog = false;
+    std::ostringstream err;
+    ASSERT_EQ(app::runHeadless(o, err), 0) << err.str();
+    std::ifstream in(o.dump);
+    const json dump = json::parse(in);
+    const json* hero = nullptr;
+    for (const json& obj : dump["objects"])
+        if (obj["name"] == "Player") hero = &obj;
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NEAR((*hero)["position"][1].get<float>(), 2.08f, 0.02f);
+    for (const json& line : dump["log"]) EXPECT_EQ(line.get<std::string>().rfind("Error", 0), std::string::npos) << line;
+}

@@ -1,0 +1,18 @@
+// The sections of a level, in the order they run. Each reads its key of the layout file (an
+// absent key reads as an empty object, so defaults apply) and appends its objects to the level.
+#pragma once
+
+#include "levelgen/level.h"
+
+namespace levelgen {
+
+void islands(Level& level, const Section& layout);       // "islands": sea, home and enemy ground
+void homeIsland(Level& level, const Section& layout);    // "home_island": pieces on the home island
+void enemyIslands(Level& level, const Section& layout);  // "enemy_islands": town halls
+void hero(Level& level, const Section& layout);          // "hero"
+void boat(Level& level, const Section& layout);          // "boat"
+void camera(Level& level, const Section& layout);        // "camera"
+void ui(Level& level, const Section& layout);            // "ui": joystick, HUD labels, panels
+void managers(Level& level, const Section& layout);      // "managers": the managers and the cue holder
+
+}  // namespace levelgen
