@@ -165,7 +165,7 @@ bool isSafeName(const std::string& name) {
 }
 
 std::shared_ptr<const Mesh> builtIn(const std::string& name) {
-    if (name == "cube") return std::make_shared<const Mesh>(makeBox({1, 1, 1}));
+    if (name == "cube" || name == "box") return std::make_shared<const Mesh>(makeBox({1, 1, 1}));
     if (name == "sphere") return std::make_shared<const Mesh>(makeSphere(0.5f));
     if (name == "capsule") return std::make_shared<const Mesh>(makeCapsule(0.5f, 2.0f));
     if (name == "cylinder") return std::make_shared<const Mesh>(makeCylinder(0.5f, 2.0f));
@@ -185,7 +185,7 @@ Mesh parseMesh(const json& doc, const std::string& source) {
 }
 
 bool MeshLibrary::isBuiltIn(const std::string& name) {
-    for (const char* n : {"cube", "sphere", "capsule", "cylinder", "cone", "plane"})
+    for (const char* n : {"cube", "box", "sphere", "capsule", "cylinder", "cone", "plane"})
         if (name == n) return true;
     return false;
 }

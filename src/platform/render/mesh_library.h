@@ -56,7 +56,7 @@ class MeshLibrary : public Service {
 public:
     explicit MeshLibrary(std::string meshDirectory) : dir_(std::move(meshDirectory)) {}
 
-    // The mesh of that name. Built-in names: "cube" (1 x 1 x 1), "sphere" (diameter 1),
+    // The mesh of that name. Built-in names: "cube" and "box" (1 x 1 x 1), "sphere" (diameter 1),
     // "capsule" and "cylinder" (radius 0.5, height 2), "cone" (radius 0.5, height 1), "plane"
     // (1 x 1, facing up). Any other name is a file: "level1/home" is <dir>/level1/home.json.
     // Throws MeshError for a name outside the folder ("..", a leading "/", "\"), a missing file or

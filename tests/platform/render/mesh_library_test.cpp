@@ -56,7 +56,7 @@ const char* kIsland = R"({"shape": "island", "outline": [[-10, -10], [10, -10], 
 TEST(MeshLibrary, BuiltInPrimitivesHaveTheirSizesAndFaceOutwards) {
     MeshLibrary library("/nonexistent");
     struct Case { const char* name; Vec3 half; } cases[] = {
-        {"cube", {0.5f, 0.5f, 0.5f}},  {"sphere", {0.5f, 0.5f, 0.5f}}, {"capsule", {0.5f, 1.0f, 0.5f}},
+        {"cube", {0.5f, 0.5f, 0.5f}},  {"box", {0.5f, 0.5f, 0.5f}}, {"sphere", {0.5f, 0.5f, 0.5f}}, {"capsule", {0.5f, 1.0f, 0.5f}},
         {"cylinder", {0.5f, 1.0f, 0.5f}}, {"cone", {0.5f, 0.5f, 0.5f}}, {"plane", {0.5f, 0.0f, 0.5f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
