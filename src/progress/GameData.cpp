@@ -21,15 +21,7 @@ int32_t& GameData::waitingArea(int i) {
 }
 
 void GameData::reflect(platform::FieldTable<GameData>& t) {
-    t.field("TH1", &GameData::TH1)
-        .field("TH1AFKCount", &GameData::TH1AFKCount)
-        .field("TH2", &GameData::TH2)
-        .field("TH2AFKCount", &GameData::TH2AFKCount)
-        .field("TH3", &GameData::TH3)
-        .field("TH3AFKCount", &GameData::TH3AFKCount)
-        .field("TH4", &GameData::TH4)
-        .field("TH4AFKCount", &GameData::TH4AFKCount)
-        .field("WaitingArea1", &GameData::WaitingArea1)
-        .field("WaitingArea2", &GameData::WaitingArea2)
-        .field("WaitingArea3", &GameData::WaitingArea3);
+#define GAME_DATA_REFLECT(type, name, init) t.field(#name, &GameData::name);
+    GAME_DATA_MEMBERS(GAME_DATA_REFLECT)
+#undef GAME_DATA_REFLECT
 }

@@ -11,26 +11,30 @@ namespace record = platform::record;
 const std::string SaveManager::libraryName = "IsleConquest, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 namespace {
+template <class T> constexpr record::Primitive primitiveOf();
+template <> constexpr record::Primitive primitiveOf<bool>() { return record::Primitive::Boolean; }
+template <> constexpr record::Primitive primitiveOf<int32_t>() { return record::Primitive::Int32; }
+
 struct MemberType {
     const char* name;
     record::Primitive type;
 };
-constexpr record::Primitive B = record::Primitive::Boolean;
-constexpr record::Primitive I = record::Primitive::Int32;
-const std::array<MemberType, 11> kMembers{{{"TH1", B}, {"TH1AFKCount", I}, {"TH2", B}, {"TH2AFKCount", I},
-                                           {"TH3", B}, {"TH3AFKCount", I}, {"TH4", B}, {"TH4AFKCount", I},
-                                           {"WaitingArea1", I}, {"WaitingArea2", I}, {"WaitingArea3", I}}};
+#define GAME_DATA_MEMBER_TYPE(type, name, init) MemberType{#name, primitiveOf<type>()},
+const std::array<MemberType, GameData::memberCount> kMembers{{GAME_DATA_MEMBERS(GAME_DATA_MEMBER_TYPE)}};
+#undef GAME_DATA_MEMBER_TYPE
 
-std::array<int32_t, 11> valuesOf(const GameData& d) {
-    return {d.TH1, d.TH1AFKCount, d.TH2, d.TH2AFKCount, d.TH3, d.TH3AFKCount,
-            d.TH4, d.TH4AFKCount, d.WaitingArea1, d.WaitingArea2, d.WaitingArea3};
+std::array<int32_t, GameData::memberCount> valuesOf(const GameData& d) {
+#define GAME_DATA_VALUE(type, name, init) static_cast<int32_t>(d.name),
+    return {GAME_DATA_MEMBERS(GAME_DATA_VALUE)};
+#undef GAME_DATA_VALUE
 }
 
-GameData fromValues(const std::array<int32_t, 11>& v) {
+GameData fromValues(const std::array<int32_t, GameData::memberCount>& v) {
     GameData d;
-    d.TH1 = v[0] != 0, d.TH1AFKCount = v[1], d.TH2 = v[2] != 0, d.TH2AFKCount = v[3];
-    d.TH3 = v[4] != 0, d.TH3AFKCount = v[5], d.TH4 = v[6] != 0, d.TH4AFKCount = v[7];
-    d.WaitingArea1 = v[8], d.WaitingArea2 = v[9], d.WaitingArea3 = v[10];
+    size_t i = 0;
+#define GAME_DATA_ASSIGN(type, name, init) d.name = static_cast<type>(v[i++]);
+    GAME_DATA_MEMBERS(GAME_DATA_ASSIGN)
+#undef GAME_DATA_ASSIGN
     return d;
 }
 
@@ -61,7 +65,7 @@ bool SaveManager::decode(const std::vector<uint8_t>& bytes, GameData& out, std::
     if (o.className != "GameData") return fail("it holds a '" + o.className + "', not a GameData");
     if (o.members.size() != kMembers.size())
         return fail("it has " + std::to_string(o.members.size()) + " members, GameData has " + std::to_string(kMembers.size()));
-    std::array<int32_t, 11> values{};
+    std::array<int32_t, GameData::memberCount> values{};
     for (size_t i = 0; i < kMembers.size(); ++i) {
         if (o.members[i].name != kMembers[i].name)
             return fail("member " + std::to_string(i + 1) + " is '" + o.members[i].name + "', expected '" + kMembers[i].name + "'");
