@@ -53,7 +53,7 @@ struct WarriorRig {
         aura = &scene->createObject("aura", "w1/aura");
         aura->transform().setParent(&warrior->transform(), false);
         auraFx = &aura->addComponent<ParticleSystem>();
-        aura->setActiveSelfSilently(false);
+        aura->setActive(false);
         move->aura = aura;
         engine.loadSceneNow(std::move(scene));
     }

@@ -29,7 +29,7 @@ struct SeatRig {
             GameObject& s = scene->createObject("seat", "s" + std::to_string(i));
             s.transform().setParent(&parent.transform());
             s.addComponent<BoatSeat>().isOccupied = occupied[i];
-            s.setActiveSelfSilently(active[i]);
+            s.setActive(active[i]);
             seats.push_back(&s);
         }
         boat = &b.addComponent<BoatControl>();

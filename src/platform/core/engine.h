@@ -129,11 +129,13 @@ public:
     // Calls f on every object, persistent ones first, then the scene's, in scene order.
     void forEachObject(const std::function<void(GameObject&)>& f);
 
+private:
     // ---- engine internals ----
+    friend class GameObject;    // queues Starts
+    friend class PhysicsWorld;  // marks its fixed steps
     void requestStart(Component& c) { pendingStarts_.push_back(&c); }
     void setInFixedStep(bool on);
 
-private:
     void runStarts();
     void runUpdates(bool late);
     void runPhase(Phase p, float dt);

@@ -48,18 +48,19 @@ public:
     Component* getComponent(const std::string& typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+private:
     // ---- engine internals ----
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
     // Sends the lifecycle calls a change of activeInHierarchy demands (after a setParent).
     void hierarchyActivationChanged(bool wasActive);
     // Sends OnEnable/OnDisable for one component whose own flag changed.
     void componentEnabledChanged(Component& c, bool was);
-    // Scene loading: the object is created inactive-in-effect until the scene activates it.
-    void setActiveSelfSilently(bool on) { activeSelf_ = on; }
     void activateTree();    // Awake/OnEnable for everything now active, subtree included
     void deactivateTree(bool unloading = false);  // OnDisable where OnEnable was sent and no longer holds
     void moveToScene(Scene& s) { scene_ = &s; }
 
-private:
     void sendActivation(bool nowActive);
     void enableComponent(Component& c);
     void disableComponent(Component& c);

@@ -48,12 +48,13 @@ public:
     // True once the engine has activated the scene; before that no lifecycle calls are made.
     bool live() const { return live_; }
 
+private:
     // ---- engine internals ----
+    friend class Engine;
     void setLive(bool on) { live_ = on; }
     std::unique_ptr<GameObject> release(GameObject& o);
     void adopt(std::unique_ptr<GameObject> o);
 
-private:
     Engine* engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::map<std::string, GameObject*> byId_;

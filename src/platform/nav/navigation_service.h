@@ -41,12 +41,13 @@ public:
     // Milliseconds the last mesh build took (Recast and Detour).
     double buildMillis() const;
 
-    // ---- used by NavMeshAgent ----
+private:
+    // ---- engine internals, used by NavMeshAgent ----
+    friend class NavMeshAgent;
     void addAgent(NavMeshAgent& agent);
     void removeAgent(NavMeshAgent& agent);
     void warpAgent(NavMeshAgent& agent);
 
-private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,8 +9,8 @@
 namespace platform {
 
 namespace {
-
 constexpr int kMaxSlides = 5;
+}  // namespace
 
 // Collide-and-slide of one upright capsule over the world's sweeps.
 // - The capsule stops `skin` short of what it meets (measured along the surface normal); each
@@ -20,7 +20,7 @@ constexpr int kMaxSlides = 5;
 //   stepOffset) stops downward motion without sliding down it; horizontal motion slides up it.
 // - A surface too steep to walk acts as a vertical wall for horizontal motion, so it cannot be
 //   climbed; a fall onto it slides down it.
-struct Slider {
+struct ControllerSlide {
     PhysicsWorld& world;
     CharacterController& cc;
     float skin;
@@ -122,6 +122,7 @@ struct Slider {
     }
 };
 
+namespace {
 float horizontalDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 }  // namespace
@@ -136,7 +137,7 @@ bool CharacterController::move(Vec3 motion) {
     PhysicsWorld::ServiceTimer timer(*world);
     const Vec3 s = transform().localScale();
     const float r = radius * std::max(std::fabs(s.x), std::fabs(s.z));
-    Slider settings{*world,
+    ControllerSlide settings{*world,
                           *this,
                           std::max(0.0f, skinWidth),
                           std::cos(std::clamp(slopeLimit, 0.0f, 90.0f) * kDeg2Rad),
@@ -146,13 +147,13 @@ bool CharacterController::move(Vec3 motion) {
     const Vec3 start = world->controllerCenter(*this);
     settings.baseY = start.y - settings.halfHeight - settings.skin;  // the ground it hovers over
 
-    Slider plain = settings;
+    ControllerSlide plain = settings;
     bool blocked = false;
     Vec3 end = plain.slide(start, motion, motion.y >= -1e-6f, &blocked);
     bool touched = plain.hit, grounded = plain.grounded;
     const bool horizontal = motion.x * motion.x + motion.z * motion.z > 1e-12f;
     if (blocked && horizontal && settings.stepOffset > 0) {
-        Slider step = settings;
+        ControllerSlide step = settings;
         Vec3 stepped;
         if (step.stepUp(start, motion, stepped) &&
             horizontalDistance(stepped, start) > horizontalDistance(end, start) + 1e-4f) {

@@ -49,7 +49,12 @@ public:
     int bodyCount() const;          // colliders in the world now
     void resetStatistics();
 
+private:
     // ---- engine internals, called by the physics components ----
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterController;
+    friend struct ControllerSlide;  // the controller's collide-and-slide
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void rigidbodyChanged(Rigidbody& rb);  // enabled or disabled: the object's bodies are rebuilt
@@ -80,7 +85,6 @@ public:
         bool outer_;
     };
 
-private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

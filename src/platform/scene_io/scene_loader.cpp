@@ -164,7 +164,7 @@ std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std:
         GameObject& o = scene->createObject(s.name, s.id);
         o.tag = s.tag;
         o.layer = layer;
-        o.setActiveSelfSilently(s.active);
+        o.setActive(s.active);  // the scene is not live: no callbacks yet
         o.transform().setLocalPosition(s.position);
         o.transform().setLocalEulerAngles(s.euler);
         o.transform().setLocalScale(s.scale);

@@ -36,7 +36,7 @@ TEST(HelloScene, LifecycleAtLoadAndOnActivation) {
     auto scene = engine.newScene();
     GameObject& a = scene->createObject("a");
     GameObject& b = scene->createObject("b");
-    b.setActiveSelfSilently(false);
+    b.setActive(false);
     a.addComponent<Probe>().journal = &j;
     b.addComponent<Probe>().journal = &j;
     engine.loadSceneNow(std::move(scene));

@@ -14,7 +14,7 @@ struct EffectScene {
         auto scene = engine.newScene();
         shown = &scene->createObject("shown").addComponent<ParticleSystem>();
         GameObject& h = scene->createObject("hidden");
-        h.setActiveSelfSilently(false);
+        h.setActive(false);
         hidden = &h.addComponent<ParticleSystem>();
         engine.loadSceneNow(std::move(scene));
     }

@@ -47,7 +47,7 @@ TEST(NavigationService, BakesOnlyEnabledSolidCollidersBelowASurface) {
     w.addBox("island", {0, -0.5f, 0}, {20, 1, 20});
     w.addBox("trigger", {100, -0.5f, 0}, {20, 1, 20}).isTrigger = true;
     w.addBox("disabled", {200, -0.5f, 0}, {20, 1, 20}).setEnabled(false);
-    w.addBox("hidden", {300, -0.5f, 0}, {20, 1, 20}).gameObject().setActiveSelfSilently(false);
+    w.addBox("hidden", {300, -0.5f, 0}, {20, 1, 20}).gameObject().setActive(false);
     BoxCollider& nested = w.addBox("nested", {400, -0.5f, 0}, {20, 1, 20});
     nested.transform().setParent(&w.scene().findById("island")->transform());
     GameObject& loose = w.scene().createObject("loose");  // no surface above it

@@ -23,7 +23,7 @@ TEST(OverlapSphere, HonoursTheMaskIncludesTriggersAndSkipsWhatIsOff) {
     enemy.radius = 0.3f;
     w.box("far", {10, 0, 0}, {1, 1, 1}, false, 1);
     w.box("switchedOff", {0, 0, -1}, {1, 1, 1}, false, 1).setEnabled(false);
-    w.box("hidden", {0, 0, -1}, {1, 1, 1}, false, 1).gameObject().setActiveSelfSilently(false);
+    w.box("hidden", {0, 0, -1}, {1, 1, 1}, false, 1).gameObject().setActive(false);
     w.start();
     struct Case { LayerMask mask; Names expected; };
     const Case cases[] = {

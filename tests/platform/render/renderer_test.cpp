@@ -15,7 +15,7 @@ TEST(Camera, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
     };
     cam("untagged", "Untagged");
     GameObject& hidden = cam("hidden", "MainCamera").gameObject();
-    hidden.setActiveSelfSilently(false);
+    hidden.setActive(false);
     Camera& off = cam("off", "MainCamera");
     off.setEnabled(false);
     Camera& first = cam("first", "MainCamera");

@@ -128,7 +128,7 @@ TEST(ButtonPress, OperationNameReachesTheVisibleOneOfSeveralButtons) {
         GameObject& hall = s->createObject("TownHall", "hall" + std::to_string(i));
         halls.push_back(&hall.addComponent<PressTarget>());
         GameObject& panel = s->createObject("WinPanel", "panel" + std::to_string(i));
-        panel.setActiveSelfSilently(i == 2);
+        panel.setActive(i == 2);
         Button& close = panel.addComponent<Button>();
         close.target = halls.back();
         close.operation = "desabelThisPanal";
