@@ -39,8 +39,8 @@ struct GuideRig {
         };
         GameObject& pArrow = at("pArrow", {0, 3, 0});
         GameObject& bArrow = at("bArrow", {1, 2, 0});
-        pArrow.setActiveSelfSilently(false);
-        bArrow.setActiveSelfSilently(false);
+        pArrow.setActive(false);
+        bArrow.setActive(false);
         at("followButton", {-5, 0, 5});
         at("base", {-10, 0, -10});
         boat = &at("Boat", {10, 0.15f, 0}).addComponent<BoatControl>();
