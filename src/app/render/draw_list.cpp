@@ -168,7 +168,7 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             if (!r->isActiveAndEnabled()) continue;
             anyRenderer = true;
             DrawItem item;
-            item.mesh = r->mesh;
+            item.mesh = r->mesh.name;
             item.color = r->materials.empty() ? Color::white() : r->materials.front().color;
             item.model = worldMatrix(o.transform());
             if (isSeaName(o.name)) {
