@@ -86,6 +86,7 @@ struct MeshName {
     MeshName(std::string n) : name(std::move(n)) {}
     MeshName(const char* n) : name(n) {}
     bool empty() const { return name.empty(); }
+    operator const std::string&() const { return name; }
     bool operator==(const MeshName&) const = default;
 };
 template <> struct FieldCodec<MeshName> {
