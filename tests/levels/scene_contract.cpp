@@ -1,0 +1,183 @@
+#include "levels/scene_contract.h"
+
+#include <map>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+
+namespace scene_contract {
+
+namespace {
+
+using platform::Component;
+using platform::GameObject;
+using platform::json;
+using platform::Scene;
+
+// Components a level holds exactly `count` of (active or not: they are scene content).
+struct Count { const char* component; int count; };
+const Count kCounts[] = {
+    {"GameManager", 1}, {"LevelManager", 1}, {"SaveAndLoadData", 1}, {"AM", 1},   {"playerControl", 1},
+    {"movePlayer", 1},  {"BoatControl", 1},  {"BoatMove", 1},        {"Joystick", 1}, {"TownHallManager", 4},
+    {"waitingAreaUnlockPoint", 3},
+};
+
+// Reference fields that must be filled. `length` -1: one reference; otherwise a list of exactly
+// that many, none of them missing.
+struct Reference { const char* component; const char* field; int length = -1; };
+const Reference kReferences[] = {
+    {"movePlayer", "Joystick"},
+    {"controlPlayerAnimation", "Animation"},
+    {"playerControl", "Cam"},
+    {"BoatControl", "Parant"},
+    {"BoatControl", "DriverPosition"},
+    {"BoatMove", "Joystick"},
+    {"GameManager", "report1"},
+    {"GameManager", "coinText"},
+    {"GameManager", "TownHallCountText"},
+    {"GameManager", "playerWarriorCountText"},
+    {"GameManager", "progressBar"},
+    {"GameManager", "WinPartical"},
+    {"GameManager", "THM", 4},
+    {"LevelManager", "WinPanal"},
+    {"LevelManager", "levelText"},
+    {"SaveAndLoadData", "thm", 4},
+    {"SaveAndLoadData", "waitingAreas", 3},
+    {"TownHallManager", "awm"},
+};
+
+// Names the code finds objects by: exactly one active object each, with its tag where it has one.
+struct Name { const char* name; const char* tag; };
+const Name kNames[] = {{"Player", "Player"}, {"Boat", "Boat"}, {"Warriors", nullptr}};
+
+constexpr int kBoatSeats = 4;
+
+std::string label(const GameObject& o) { return o.id.empty() ? o.name : o.id; }
+
+std::vector<const Component*> componentsOf(const Scene& scene, const std::string& type) {
+    std::vector<const Component*> out;
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            if (c->type().isA(type)) out.push_back(c.get());
+    return out;
+}
+
+class Checker {
+public:
+    Checker(const Scene& s, bool first) : scene_(s), first_(first) {}
+
+    std::vector<std::string> run() {
+        counts();
+        references();
+        names();
+        boatSeats();
+        buttons();
+        ground();
+        if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
+            breach("the build's first scene needs one SDKManager (start-up object)");
+        return breaches_;
+    }
+
+private:
+    void breach(const std::string& line) { breaches_.push_back(line); }
+
+    void counts() {
+        for (const Count& c : kCounts) {
+            const size_t n = componentsOf(scene_, c.component).size();
+            if (n != static_cast<size_t>(c.count))
+                breach(std::string(c.component) + ": " + std::to_string(n) + " in the scene, expected " + std::to_string(c.count));
+        }
+    }
+
+    void references() {
+        for (const Reference& r : kReferences)
+            for (const Component* c : componentsOf(scene_, r.component)) {
+                const std::string where = label(c->gameObject()) + ": " + r.component + "." + r.field;
+                const platform::FieldInfo* field = c->type().field(r.field);
+                if (!field) {
+                    breach(where + ": no such field");
+                    continue;
+                }
+                const json value = field->write(*c, scene_);
+                if (r.length < 0) {
+                    if (value.is_null()) breach(where + ": missing reference");
+                    continue;
+                }
+                if (!value.is_array() || value.size() != static_cast<size_t>(r.length))
+                    breach(where + ": " + std::to_string(value.is_array() ? value.size() : 0) + " entries, expected " +
+                           std::to_string(r.length));
+                else
+                    for (size_t i = 0; i < value.size(); ++i)
+                        if (value[i].is_null()) breach(where + "[" + std::to_string(i) + "]: missing reference");
+            }
+    }
+
+    void names() {
+        for (const Name& n : kNames) {
+            std::vector<const GameObject*> found;
+            for (const auto& o : scene_.objects())
+                if (o->name == n.name && o->activeInHierarchy()) found.push_back(o.get());
+            if (found.size() != 1) {
+                std::string ids;
+                for (const GameObject* o : found) ids += (ids.empty() ? "" : ", ") + label(*o);
+                breach(std::string("name '") + n.name + "': " + std::to_string(found.size()) + " active objects" +
+                       (ids.empty() ? "" : " (" + ids + ")") + ", expected 1");
+            } else if (n.tag && !found[0]->compareTag(n.tag)) {
+                breach(std::string("name '") + n.name + "': tagged '" + found[0]->tag + "', expected '" + n.tag + "'");
+            }
+        }
+    }
+
+    // Every child of the seat parent is a seat, and the boat has its four.
+    void boatSeats() {
+        for (const Component* c : componentsOf(scene_, "BoatControl")) {
+            const json parent = c->type().field("Parant")->write(*c, scene_);
+            const GameObject* seats = parent.is_string() ? scene_.findById(parent.get<std::string>()) : nullptr;
+            if (!seats) continue;  // reported by the references
+            int n = 0;
+            for (const platform::Transform* t : seats->transform().children()) {
+                if (t->gameObject().getComponent("BoatSeat")) ++n;
+                else breach(label(t->gameObject()) + ": a child of the seat parent without BoatSeat");
+            }
+            if (n != kBoatSeats)
+                breach(label(*seats) + ": " + std::to_string(n) + " boat seats, expected " + std::to_string(kBoatSeats));
+        }
+    }
+
+    // A button whose press would only log a warning is a broken scene.
+    void buttons() {
+        for (const Component* c : componentsOf(scene_, "Button")) {
+            const std::string where = label(c->gameObject()) + ": Button";
+            const json target = c->type().field("target")->write(*c, scene_);
+            const std::string operation = c->type().field("operation")->write(*c, scene_).get<std::string>();
+            if (target.is_null()) {
+                breach(where + ": no target");
+                continue;
+            }
+            const std::string t = target.get<std::string>();
+            const GameObject* o = scene_.findById(t.substr(0, t.find('#')));
+            const Component* tc = o ? o->getComponent(t.substr(t.find('#') + 1)) : nullptr;
+            if (!tc || !tc->type().operation(operation))
+                breach(where + ": target " + t + " has no operation '" + operation + "'");
+        }
+    }
+
+    void ground() {
+        for (const auto& o : scene_.objects())
+            if (o->compareTag("Ground") && o->activeInHierarchy() && o->getComponent("NavMeshSurface")) return;
+        breach("no active ground tagged 'Ground' with a NavMeshSurface");
+    }
+
+    const Scene& scene_;
+    bool first_;
+    std::vector<std::string> breaches_;
+};
+
+}  // namespace
+
+std::vector<std::string> check(const platform::Scene& scene, bool firstScene) { return Checker(scene, firstScene).run(); }
+
+}  // namespace scene_contract

@@ -1,0 +1,84 @@
+#include "levels/scene_contract.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/scene_io/build_list.h"
+#include "platform/scene_io/scene_loader.h"
+
+using platform::json;
+
+namespace {
+
+std::string lines(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& l : v) s += l + "\n";
+    return s;
+}
+
+json levelDocument(const std::string& file) {
+    const std::string path = platform::assetDirectory({}) + "/scenes/" + file;
+    return platform::parseJsonText(platform::readTextFile(path), path);
+}
+
+json& objectById(json& doc, const std::string& id) {
+    for (json& o : doc["objects"])
+        if (o.value("id", "") == id) return o;
+    throw std::runtime_error("no object " + id);
+}
+
+json& fieldsOf(json& object, const std::string& type) {
+    for (json& c : object["components"])
+        if (c["type"] == type) return c["fields"];
+    throw std::runtime_error("no component " + type);
+}
+
+std::vector<std::string> breaches(const json& doc, bool first) {
+    platform::Engine engine;
+    auto scene = platform::readSceneJson(engine, doc, "fixture");
+    return scene_contract::check(*scene, first);
+}
+
+}  // namespace
+
+TEST(SceneContract, EveryLevelOfTheBuildHoldsWhatItsComponentsNeed) {
+    const auto names = platform::readBuildList(platform::assetDirectory({}));
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        platform::Engine engine;
+        auto scene = platform::readBuildScene(engine, static_cast<int>(i));
+        EXPECT_EQ(lines(scene_contract::check(*scene, i == 0)), "");
+    }
+}
+
+// Fixtures from the first level, each with one thing broken: the check names exactly that.
+TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
+    struct Case { const char* what; void (*edit)(json&); std::string breach; } cases[] = {
+        {"a reference removed",
+         [](json& d) { fieldsOf(objectById(d, "managers"), "GameManager").erase("coinText"); },
+         "managers: GameManager.coinText: missing reference\n"},
+        {"a list one short",
+         [](json& d) { fieldsOf(objectById(d, "managers"), "SaveAndLoadData")["waitingAreas"].erase(0); },
+         "managers: SaveAndLoadData.waitingAreas: 2 entries, expected 3\n"},
+        {"a looked-up name twice among active objects",
+         [](json& d) { d["objects"].push_back({{"id", "decoy"}, {"name", "Player"}}); },
+         "name 'Player': 2 active objects (hero, decoy), expected 1\n"},
+        {"a button without its operation",
+         [](json& d) { fieldsOf(objectById(d, "nextLevel"), "Button")["operation"] = "NextLvl"; },
+         "nextLevel: Button: target managers#LevelManager has no operation 'NextLvl'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = levelDocument("level1.json");
+        ASSERT_EQ(lines(breaches(doc, true)), "");
+        c.edit(doc);
+        EXPECT_EQ(lines(breaches(doc, true)), c.breach);
+    }
+}
+
+TEST(SceneContract, AnInactiveNamesakeIsNoDuplicate) {
+    json doc = levelDocument("level1.json");
+    doc["objects"].push_back({{"id", "oldBoat"}, {"name", "Boat"}, {"active", false}});
+    EXPECT_EQ(lines(breaches(doc, true)), "");
+}
