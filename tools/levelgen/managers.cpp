@@ -20,6 +20,7 @@ void managers(Level& level, const Section& layout) {
                                                 {"progressBar", ref("progressBar")},
                                                 {"WinPartical", ref("winFx")},
                                                 {"THM", refs(halls, "TownHallManager")},
+                                                {"RETREAT", ref("retreat")},
                                                 {"sliderSpeed", layout.number("sliderSpeed", 2)}}),
                       component("LevelManager", {{"WinPanal", ref("winPanal")}, {"levelText", ref("levelText")}}),
                       component("SaveAndLoadData", {{"thm", refs(halls, "TownHallManager")},
