@@ -47,6 +47,17 @@ float topArea(const Mesh& m, float y) {
     return area;
 }
 
+// Even-odd test of a point's x/z against a polygon.
+bool insideOutline(const std::vector<std::pair<float, float>>& poly, Vec3 p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const auto [xi, zi] = poly[i];
+        const auto [xj, zj] = poly[j];
+        if ((zi > p.z) != (zj > p.z) && p.x < (xj - xi) * (p.z - zi) / (zj - zi) + xi) in = !in;
+    }
+    return in;
+}
+
 // An L of 20 x 20 with the corner x > 0, z > 0 cut away (area 300), top at 1, skirt to -3.
 const char* kIsland = R"({"shape": "island", "outline": [[-10, -10], [10, -10], [10, 0], [0, 0], [0, 10], [-10, 10]],
                           "height": 1, "bottom": -3})";
@@ -72,26 +83,34 @@ TEST(MeshLibrary, BuiltInPrimitivesHaveTheirSizesAndFaceOutwards) {
     }
 }
 
-TEST(MeshLibrary, IslandTopCoversItsConcaveOutlineAndItsSkirtFacesTheSea) {
-    for (bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "clockwise outline" : "anticlockwise outline");
-        IslandShape shape;
-        shape.outline = {{-10, -10}, {10, -10}, {10, 0}, {0, 0}, {0, 10}, {-10, 10}};
-        if (reversed) std::reverse(shape.outline.begin(), shape.outline.end());
-        const Mesh m = makeIsland(shape);
-        expectConsistent(m);
-        EXPECT_NEAR(topArea(m, 1.0f), 300.0f, 1e-3f);
-        const Bounds b = boundsOf(m);
-        EXPECT_FLOAT_EQ(b.hi.y, 1.0f);
-        EXPECT_FLOAT_EQ(b.lo.y, -3.0f);
-        // The wall along x = 10 (z from -10 to 0) faces +x; the notch's wall at x = 0 (z from 0 to 10) faces +x too.
-        int seaward = 0;
-        for (size_t i = 0; i < m.positions.size(); ++i)
-            if (m.positions[i].y == -3.0f && (m.positions[i].x == 10.0f || (m.positions[i].x == 0 && m.positions[i].z >= 0)) &&
-                m.normals[i].x > 0.99f)
-                ++seaward;
-        EXPECT_EQ(seaward, 4);
-    }
+TEST(MeshLibrary, IslandTopCoversItsOutlineAndItsSkirtFacesTheSea) {
+    using Outline = std::vector<std::pair<float, float>>;
+    struct Case { const char* what; Outline outline; float area; } cases[] = {
+        {"an L", {{-10, -10}, {10, -10}, {10, 0}, {0, 0}, {0, 10}, {-10, 10}}, 300},
+        {"a square with corners on its edges", {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 5}}, 100},
+        {"a comb", {{0, 0}, {9, 0}, {9, 6}, {7, 6}, {7, 2}, {5, 2}, {5, 6}, {3, 6}, {3, 2}, {1, 2}, {1, 6}, {0, 6}}, 38},
+    };
+    for (const Case& c : cases)
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (reversed ? ", clockwise" : ", anticlockwise"));
+            IslandShape shape;
+            shape.outline = c.outline;
+            if (reversed) std::reverse(shape.outline.begin(), shape.outline.end());
+            const Mesh m = makeIsland(shape);
+            expectConsistent(m);
+            EXPECT_NEAR(topArea(m, 1.0f), c.area, 1e-3f);
+            const Bounds b = boundsOf(m);
+            EXPECT_FLOAT_EQ(b.hi.y, 1.0f);
+            EXPECT_FLOAT_EQ(b.lo.y, -3.0f);
+            // Every wall faces the sea: just off its middle along its normal is outside the outline.
+            for (size_t t = 0; t < m.triangles.size(); t += 3) {
+                const int a = m.triangles[t], bb = m.triangles[t + 1], cc = m.triangles[t + 2];
+                if (m.normals[a].y != 0) continue;
+                const Vec3 mid = (m.positions[a] + m.positions[bb] + m.positions[cc]) / 3.0f;
+                EXPECT_FALSE(insideOutline(c.outline, mid + m.normals[a] * 0.01f)) << "wall " << t / 3;
+                EXPECT_TRUE(insideOutline(c.outline, mid - m.normals[a] * 0.01f)) << "wall " << t / 3;
+            }
+        }
 }
 
 TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
