@@ -1,5 +1,6 @@
 #include "levels/scene_contract.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/core/component.h"
@@ -47,6 +48,19 @@ const Reference kReferences[] = {
     {"SaveAndLoadData", "thm", 4},
     {"SaveAndLoadData", "waitingAreas", 3},
     {"TownHallManager", "awm"},
+    {"TownHallManager", "UI"},
+    {"TownHallManager", "UIWinPanal"},
+    {"TownHallManager", "REC"},
+    {"TownHallManager", "BLC"},
+    {"GameManager", "RETREAT"},
+    {"eMemberControlAi", "hCon"},
+    {"eMemberControlAi", "animator"},
+    {"eMemberControlAi", "Coin", 3},
+    {"eMemberHPManager", "HP"},
+    {"eMemberMatChange", "Level", 3},
+    {"eMemberMatChange", "SMR", 3},
+    {"eManVFXAura", "con"},
+    {"eManVFXBuff", "con"},
 };
 
 // Names the code finds objects by: exactly one active object each, with its tag where it has one.
@@ -76,6 +90,7 @@ public:
         boatSeats();
         buttons();
         ground();
+        defenders();
         if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
             breach("the build's first scene needs one SDKManager (start-up object)");
         return breaches_;
@@ -162,6 +177,36 @@ private:
             const Component* tc = o ? o->getComponent(t.substr(t.find('#') + 1)) : nullptr;
             if (!tc || !tc->type().operation(operation))
                 breach(where + ": target " + t + " has no operation '" + operation + "'");
+        }
+    }
+
+    // Every defender stands in its town hall's hierarchy and is listed once in the hall's eMan (one
+    // left out would be neither fought for nor hidden when the island loads conquered); a hall's
+    // attack zone lies within its island zone, and both test some layer.
+    void defenders() {
+        std::map<const Component*, std::vector<std::string>> listed;
+        for (const Component* hall : componentsOf(scene_, "TownHallManager")) {
+            const json eMan = hall->type().field("eMan")->write(*hall, scene_);
+            for (const json& d : eMan) {
+                if (!d.is_string()) continue;
+                auto& ids = listed[hall];
+                if (std::find(ids.begin(), ids.end(), d.get<std::string>()) != ids.end())
+                    breach(label(hall->gameObject()) + ": TownHallManager.eMan lists " + d.get<std::string>() + " twice");
+                ids.push_back(d.get<std::string>());
+            }
+            const json base = hall->type().field("eBase")->write(*hall, scene_);
+            if (base["AttackRange"].get<double>() > base["LandRange"].get<double>())
+                breach(label(hall->gameObject()) + ": TownHallManager.eBase: AttackRange beyond LandRange");
+            if (base["Player"].empty()) breach(label(hall->gameObject()) + ": TownHallManager.eBase.Player: no layer");
+        }
+        for (const Component* d : componentsOf(scene_, "eMemberControlAi")) {
+            const Component* hall = nullptr;
+            for (const platform::Transform* t = &d->gameObject().transform(); t && !hall; t = t->parent())
+                hall = t->gameObject().getComponent("TownHallManager");
+            const std::string id = label(d->gameObject());
+            if (!hall) breach(id + ": a defender outside any town hall's hierarchy");
+            else if (auto& ids = listed[hall]; std::find(ids.begin(), ids.end(), id) == ids.end())
+                breach(id + ": not listed in " + label(hall->gameObject()) + "'s TownHallManager.eMan");
         }
     }
 

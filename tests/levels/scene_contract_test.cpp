@@ -67,6 +67,9 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
         {"a button without its operation",
          [](json& d) { fieldsOf(objectById(d, "nextLevel"), "Button")["operation"] = "NextLvl"; },
          "nextLevel: Button: target managers#LevelManager has no operation 'NextLvl'\n"},
+        {"a defender left out of its town hall's list",
+         [](json& d) { objectById(d, "townhall1")["overrides"][""]["components"]["TownHallManager"]["fields"]["eMan"].erase(1); },
+         "townhall1/d2: not listed in townhall1's TownHallManager.eMan\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
