@@ -4,7 +4,7 @@
 //   "attackRange": 9, "landRange": 20, "retreatDistance": 12   // every town hall's zones, units
 //   "islands": [                   // one entry per island of "islands.enemy", in that order
 //     { "defenders": 3,            // how many, standing on a ring around the hall (3 to 8)
-//       "ring": 5,                 // the ring's radius, units
+//       "ring": 4,                 // the ring's radius around the hall, units
 //       "look": 1,                 // 1, 2 or 3: the defenders' material and badge
 //       "hp": 60 } ]               // each defender's hit points
 // An island without an entry gets the defaults. Ids: "townhallN" (the prefab town_hall),
@@ -35,18 +35,18 @@ void attackButton(Level& level, const std::string& id, const std::string& hall) 
                   .name("AttackButton").layer("UI").parent("ui"));
 }
 
-// Defenders on a ring around the hall, the first on the -z side (towards the home island in the
-// first level), each turned to face outwards. Returns their ids.
+// Defenders on a ring around the hall, each turned to face outwards. The ring starts half a step
+// past -z, so that none stands on the way up from a deck on the -z shore. Returns their ids.
 std::vector<std::string> defenders(Level& level, const std::string& hall, const Section& entry) {
     const int count = entry.integer("defenders", 3);
     if (count < 1 || count > 8) entry.fail("defenders", "expected 1 to 8");
-    const double ring = entry.number("ring", 5);
+    const double ring = entry.number("ring", 4);
     const int look = entry.integer("look", 1);
     if (look < 1 || look > 3) entry.fail("look", "expected 1, 2 or 3");
     const double hp = entry.number("hp", 60);
     std::vector<std::string> ids;
     for (int k = 0; k < count; ++k) {
-        const double a = kPi + 2 * kPi * k / count;  // radians, yaw measured from +z
+        const double a = kPi + 2 * kPi * (k + 0.5) / count;  // radians, yaw measured from +z
         const std::string id = hall + "/d" + std::to_string(k + 1);
         json flags = {look == 1, look == 2, look == 3};
         json root = {{"transform", {{"position", {ring * std::sin(a), 0, ring * std::cos(a)}}, {"euler", {0, a * 180 / kPi, 0}}}},
