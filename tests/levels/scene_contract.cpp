@@ -23,7 +23,7 @@ struct Count { const char* component; int count; };
 const Count kCounts[] = {
     {"GameManager", 1}, {"LevelManager", 1}, {"SaveAndLoadData", 1}, {"AM", 1},   {"playerControl", 1},
     {"movePlayer", 1},  {"BoatControl", 1},  {"BoatMove", 1},        {"Joystick", 1}, {"TownHallManager", 4},
-    {"waitingAreaUnlockPoint", 3},
+    {"waitingAreaUnlockPoint", 3}, {"WarriorManager", 1}, {"armyMemberSpwanner", 1}, {"followPlayer", 1},
 };
 
 // Reference fields that must be filled. `length` -1: one reference; otherwise a list of exactly
@@ -61,7 +61,21 @@ const Reference kReferences[] = {
     {"eMemberMatChange", "SMR", 3},
     {"eManVFXAura", "con"},
     {"eManVFXBuff", "con"},
+    {"WarriorManager", "Player"},
+    {"armyMemberSpwanner", "objectWaitTimer"},
+    {"armyMemberSpwanner", "spwanPosition"},
+    {"followPlayer", "FollowButton"},
+    {"waitingAreaUnlockPoint", "Locked"},
+    {"waitingAreaUnlockPoint", "Unlocked"},
+    {"waitingAreaUnlockPoint", "coinText"},
+    {"aMemberMove", "anime"},
+    {"aMemberMove", "aura"},
+    {"coin", "GFX"},
+    {"coin", "particalEffect"},
 };
+
+// The home island needs free waiting slots at start for anything to spawn.
+constexpr int kMinimumFreeSlots = 3;
 
 // Names the code finds objects by: exactly one active object each, with its tag where it has one.
 struct Name { const char* name; const char* tag; };
@@ -91,6 +105,7 @@ public:
         buttons();
         ground();
         defenders();
+        homeIsland();
         if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
             breach("the build's first scene needs one SDKManager (start-up object)");
         return breaches_;
@@ -208,6 +223,42 @@ private:
             else if (auto& ids = listed[hall]; std::find(ids.begin(), ids.end(), id) == ids.end())
                 breach(id + ": not listed in " + label(hall->gameObject()) + "'s TownHallManager.eMan");
         }
+    }
+
+    // The pool holds hidden warriors that can walk and fight; there are free slots at start and
+    // more under each unlock point's content; the spawn period is a real one.
+    void homeIsland() {
+        for (const Component* wm : componentsOf(scene_, "WarriorManager")) {
+            const json pool = wm->type().field("ArmyMembers")->write(*wm, scene_);
+            if (pool.empty()) breach(label(wm->gameObject()) + ": WarriorManager.ArmyMembers: an empty pool");
+            for (const json& id : pool) {
+                const GameObject* w = id.is_string() ? scene_.findById(id.get<std::string>()) : nullptr;
+                const std::string where = label(wm->gameObject()) + ": WarriorManager.ArmyMembers: " + id.dump();
+                if (!w) breach(where + ": missing reference");
+                else if (!w->getComponent("aMemberMove") || !w->getComponent("NavMeshAgent") ||
+                         !w->getComponent("playerHealthControl") || !w->getComponent("aMemberControl"))
+                    breach(where + ": not a warrior (aMemberMove, NavMeshAgent, playerHealthControl, aMemberControl)");
+                else if (w->activeSelf())
+                    breach(where + ": active at start");
+            }
+        }
+        int freeSlots = 0;
+        for (const Component* slot : componentsOf(scene_, "waitingArea")) freeSlots += slot->gameObject().activeInHierarchy();
+        if (freeSlots < kMinimumFreeSlots)
+            breach(std::to_string(freeSlots) + " active waiting slots, expected at least " + std::to_string(kMinimumFreeSlots));
+        for (const Component* point : componentsOf(scene_, "waitingAreaUnlockPoint")) {
+            const json content = point->type().field("Unlocked")->write(*point, scene_);
+            const GameObject* o = content.is_string() ? scene_.findById(content.get<std::string>()) : nullptr;
+            if (!o) continue;  // reported by the references
+            bool slots = false;
+            for (const Component* slot : componentsOf(scene_, "waitingArea"))
+                for (const platform::Transform* t = &slot->gameObject().transform(); t; t = t->parent())
+                    slots |= &t->gameObject() == o;
+            if (!slots) breach(label(point->gameObject()) + ": waitingAreaUnlockPoint.Unlocked holds no waiting slot");
+        }
+        for (const Component* spawner : componentsOf(scene_, "armyMemberSpwanner"))
+            if (spawner->type().field("floatWaitTimer")->write(*spawner, scene_).get<double>() <= 0)
+                breach(label(spawner->gameObject()) + ": armyMemberSpwanner.floatWaitTimer: must be above 0");
     }
 
     void ground() {

@@ -70,6 +70,16 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
         {"a defender left out of its town hall's list",
          [](json& d) { objectById(d, "townhall1")["overrides"][""]["components"]["TownHallManager"]["fields"]["eMan"].erase(1); },
          "townhall1/d2: not listed in townhall1's TownHallManager.eMan\n"},
+        {"a waiting slot in the warrior pool",
+         [](json& d) { fieldsOf(objectById(d, "warriorManager"), "WarriorManager")["ArmyMembers"][0] = {{"ref", "slot01"}}; },
+         "warriorManager: WarriorManager.ArmyMembers: \"slot01\": not a warrior (aMemberMove, NavMeshAgent, playerHealthControl, aMemberControl)\n"},
+        {"an unlock point opening no slots",
+         [](json& d) {
+             auto& objects = d["objects"];
+             for (size_t i = objects.size(); i-- > 0;)
+                 if (objects[i].value("parent", "") == "unlock2/unlocked") objects.erase(i);
+         },
+         "unlock2: waitingAreaUnlockPoint.Unlocked holds no waiting slot\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
