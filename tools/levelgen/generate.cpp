@@ -24,8 +24,9 @@ struct SectionStep {
 
 // Order matters: later sections use what earlier ones made (islands first, managers last).
 const SectionStep kSections[] = {
-    {"islands", islands}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"hero", hero},
-    {"boat", boat},       {"camera", camera},          {"ui", ui},                       {"managers", managers},
+    {"islands", islands}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"garrison", garrison},
+    {"hero", hero},       {"boat", boat},              {"camera", camera},               {"ui", ui},
+    {"combat", combat},   {"managers", managers},
 };
 
 void validate(const Level& level, const json& doc, const std::string& sceneSource, const std::string& assetDir) {

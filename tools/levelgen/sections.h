@@ -9,10 +9,12 @@ namespace levelgen {
 void islands(Level& level, const Section& layout);       // "islands": sea, home and enemy ground
 void homeIsland(Level& level, const Section& layout);    // "home_island": pieces on the home island
 void enemyIslands(Level& level, const Section& layout);  // "enemy_islands": town halls
+void garrison(Level& level, const Section& layout);      // "garrison": garrison warriors and spots of each town hall
 void hero(Level& level, const Section& layout);          // "hero"
 void boat(Level& level, const Section& layout);          // "boat"
 void camera(Level& level, const Section& layout);        // "camera"
 void ui(Level& level, const Section& layout);            // "ui": joystick, HUD labels, panels
+void combat(Level& level, const Section& layout);        // "combat": healing zone, damage overlay, boost
 void managers(Level& level, const Section& layout);      // "managers": the managers and the cue holder
 
 }  // namespace levelgen
