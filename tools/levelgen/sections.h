@@ -14,7 +14,7 @@ void hero(Level& level, const Section& layout);          // "hero"
 void boat(Level& level, const Section& layout);          // "boat"
 void camera(Level& level, const Section& layout);        // "camera"
 void ui(Level& level, const Section& layout);            // "ui": joystick, HUD labels, panels
-void combat(Level& level, const Section& layout);        // "combat": healing zone, damage overlay, boost
+void combat(Level& level, const Section& layout);        // "combat": damage overlay, boost
 void managers(Level& level, const Section& layout);      // "managers": the managers and the cue holder
 
 }  // namespace levelgen
