@@ -66,8 +66,11 @@ struct MixerAudio::Impl {
     void start() {
         if (!openDevice()) {
             // No sound card: the dummy driver keeps the mixer (and so the game's timing) working.
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            if (!openDevice()) return;
+            // Override: a driver named in the environment is the one that just failed.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            const bool opened = openDevice();
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            if (!opened) return;
         }
         mixerOpen = true;
         Mix_AllocateChannels(24);

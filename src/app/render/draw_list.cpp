@@ -95,6 +95,7 @@ void addFallback(DrawList& out, GameObject& o) {
         platform::ShapeDesc s = c->shape();
         DrawItem item;
         item.color = fallbackColour(o);
+        item.castsShadow = o.tag != "Ground";
         Mat4 local = Mat4::translation(c->center);
         switch (s.kind) {
         case platform::ShapeKind::Box: item.mesh = "cube"; local = local * Mat4::scaling(s.size); break;
@@ -103,7 +104,12 @@ void addFallback(DrawList& out, GameObject& o) {
             item.mesh = "capsule";
             local = local * Mat4::scaling({2 * s.size.x, s.size.y / 2, 2 * s.size.x});
             break;
-        case platform::ShapeKind::Mesh: item.collider = static_cast<const platform::MeshCollider*>(c); break;
+        case platform::ShapeKind::Mesh: {
+            auto* mc = static_cast<const platform::MeshCollider*>(c);
+            if (!mc->mesh.empty()) item.mesh = mc->mesh.name;
+            else item.collider = mc;
+            break;
+        }
         }
         item.model = world * local;
         out.opaque.push_back(item);
@@ -171,7 +177,9 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             item.mesh = r->mesh.name;
             item.color = r->materials.empty() ? Color::white() : r->materials.front().color;
             item.model = worldMatrix(o.transform());
+            item.castsShadow = o.tag != "Ground";
             if (isSeaName(o.name)) {
+                item.castsShadow = false;
                 item.wave = true;
                 out.hasSea = true;
                 out.seaLevel = o.transform().position().y;

@@ -31,6 +31,7 @@ struct DrawItem {
     Mat4 model;
     platform::Color color = platform::Color::white();
     bool wave = false;
+    bool castsShadow = true;  // ground and sea only receive: it spares the shadow pass most of its fill
 };
 
 struct Billboard {

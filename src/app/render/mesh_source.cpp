@@ -1,7 +1,19 @@
 #include "app/render/mesh_source.h"
 
+#include "platform/render/mesh_library.h"
+
 namespace app {
 
-DrawMesh namedMesh(platform::Engine& /*engine*/, const std::string& name) { return primitiveMesh(name); }
+DrawMesh namedMesh(platform::Engine& engine, const std::string& name) {
+    auto* library = engine.get<platform::MeshLibrary>();
+    if (!library) return {};
+    try {
+        // get(), not find(): drawing must not write the game's log (a window run would differ
+        // from its headless replay). A bad name already failed the scene load.
+        return drawMesh(*library->get(name));
+    } catch (const platform::MeshError&) {
+        return {};
+    }
+}
 
 }  // namespace app

@@ -1,4 +1,4 @@
-// Named meshes for drawing: the primitives, and (once the scene's own meshes exist) those.
+// Named meshes for drawing, from the engine's mesh library.
 #pragma once
 
 #include <string>

@@ -13,8 +13,8 @@ using platform::Vec3;
 
 namespace {
 
-constexpr int kShadowSize = 2048;
-constexpr float kShadowExtent = 45;  // half-width of the shadowed square around the view target
+constexpr int kShadowSize = 1024;
+constexpr float kShadowExtent = 30;  // half-width of the shadowed square around the view target
 const Vec3 kSunDirection = Vec3{-0.45f, -1.0f, -0.3f}.normalized();
 
 const char* kLitVertex = R"(
@@ -57,12 +57,8 @@ uniform int uWave;
 uniform sampler2DShadow uShadow;
 float shadowAt(vec3 p) {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float s = 0.0;
-    vec2 texel = vec2(1.0 / 2048.0);
-    for (int i = -1; i <= 1; i += 2)
-        for (int j = -1; j <= 1; j += 2)
-            s += texture(uShadow, vec3(p.xy + vec2(float(i), float(j)) * texel, p.z - 0.0015));
-    return s * 0.25;
+    // One tap: linear filtering of a depth texture already blends the four nearest comparisons.
+    return texture(uShadow, vec3(p.xy, p.z - 0.0015));
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -202,7 +198,7 @@ const GlMesh& SceneRenderer::mesh(platform::Engine& engine, const DrawItem& item
     auto& slot = meshes_[item.mesh];
     if (!slot) {
         DrawMesh m = namedMesh(engine, item.mesh);
-        if (m.indices.empty()) m = primitiveMesh("cube");
+        if (m.indices.empty()) m = namedMesh(engine, "cube");
         slot = std::make_unique<GlMesh>(m);
     }
     return *slot;
@@ -218,7 +214,7 @@ void SceneRenderer::drawShadows(platform::Engine& engine, const DrawList& list, 
     glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
     int model = depth_.uniform("uModel");
     for (const DrawItem& item : list.opaque) {
-        if (item.wave) continue;
+        if (!item.castsShadow) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
         mesh(engine, item).draw();
     }
@@ -237,9 +233,7 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
         glUniform4f(colour, item.color.r, item.color.g, item.color.b, item.color.a);
         glUniform1i(wave, item.wave ? 1 : 0);
         if (item.wave && (item.mesh == "plane" || item.mesh == "quad")) {
-            Mat4 grid = item.model * Mat4::scaling({10, 1, 10});
-            glUniformMatrix4fv(model, 1, GL_FALSE, grid.m);
-            seaMesh_->draw();
+            seaMesh_->draw();  // the same 1 x 1 square, in cells that can wave
         } else {
             mesh(engine, item).draw();
         }
@@ -312,7 +306,10 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(lit_.uniform("uShadow"), 0);
 
-    drawItems(engine, list.opaque);
+    // The sea last, so the depth test spares it the pixels the islands already cover.
+    std::vector<DrawItem> opaque = list.opaque;
+    std::stable_partition(opaque.begin(), opaque.end(), [](const DrawItem& i) { return !i.wave; });
+    drawItems(engine, opaque);
     if (!list.hasSea) {
         // Open water around everything, centred under the view so it never ends in sight.
         DrawItem sea{"", nullptr, {}, {kSeaColour[0], kSeaColour[1], kSeaColour[2], 1}, true};

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/hud/hud_layout.h"
+#include "platform/scene_io/scene_loader.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -76,6 +78,47 @@ TEST(WindowClient, ScreenshotShowsSeaAndHudAndTheRecordingReplaysHeadless) {
     std::string windowDump = TempDir::read(dir / "dump.json");
     EXPECT_NE(windowDump.find("\"Player\""), std::string::npos);
     EXPECT_EQ(windowDump, TempDir::read(dir / "headless.json"));
+}
+
+// The screen box of the level scene's coin label, as the HUD lays it out at 1280 x 720.
+app::ScreenRect coinLabelBox(const std::string& scenePath) {
+    platform::json doc = platform::parseJsonText(TempDir::read(scenePath), scenePath);
+    for (const platform::json& o : doc.at("objects"))
+        if (o.value("name", "") == "CoinText")
+            for (const platform::json& c : o.at("components"))
+                if (c.at("type") == "Text") {
+                    const platform::json& j = c.at("fields").at("rect");
+                    platform::UiRect r;
+                    r.anchorX = j.value("anchorX", r.anchorX);
+                    r.anchorY = j.value("anchorY", r.anchorY);
+                    r.x = j.value("x", r.x);
+                    r.y = j.value("y", r.y);
+                    r.width = j.value("width", r.width);
+                    r.height = j.value("height", r.height);
+                    return app::HudLayout::forScreen(1280, 720).place(r);
+                }
+    return {};
+}
+
+TEST(WindowClient, LevelOneUnderTheAutopilotShowsTheSeaAndTheCoinLabel) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    TempDir dir;
+    const std::string png = dir / "level1.png";
+    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ISLE_BINARY) +
+                      " --autoplay --frames 300 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " >" +
+                      quoted(dir / "out.txt") + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    ASSERT_EQ(WEXITSTATUS(raw), 0) << TempDir::read(dir / "out.txt");
+    Image img = readPng(png);
+    ASSERT_TRUE(img.pixels) << "no PNG written";
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    EXPECT_TRUE(isSea(img.at(4, 4))) << "the top corners look over open sea";
+    EXPECT_TRUE(isSea(img.at(1275, 4)));
+    app::ScreenRect box = coinLabelBox(ISLE_SOURCE_DIR "/assets/scenes/level1.json");
+    ASSERT_GT(box.width(), 10) << "level 1 has a coin label";
+    EXPECT_GT(img.brightIn(int(box.x0), int(box.y0), int(box.x1), int(box.y1), 220), 30) << "the balance is written there";
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// Our synthesised cues: each is a short, audible, distinct sound, the same every time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/audio/cue_synth.h"
+#include "app/audio/mixer_audio.h"
+#include "platform/audio/audio.h"
+
+namespace {
+
+TEST(CueSynth, EveryCueIsShortAudibleDistinctAndRepeatable) {
+    std::vector<std::vector<float>> cues;
+    for (int c = 0; c < app::kCueCount; ++c) {
+        SCOPED_TRACE(app::cueName(app::Cue(c)));
+        std::vector<float> s = app::synthesiseCue(app::Cue(c), 22050);
+        ASSERT_FALSE(s.empty());
+        EXPECT_LT(s.size(), 22050u * 2) << "a one-shot, not a tune";
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.15f);
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_EQ(s, app::synthesiseCue(app::Cue(c), 22050));
+        for (const auto& other : cues) EXPECT_NE(s, other);
+        cues.push_back(std::move(s));
+    }
+}
+
+TEST(MixerAudio, AnAudioDriverThatFailsFallsBackToSilence) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        app::MixerAudio audio;
+        EXPECT_TRUE(audio.open()) << "the mixer runs on the silent dummy device";
+        for (const char* name : {"CC", "WAttack2", "unknown clip"}) audio.play(*platform::AudioClip::get(name), 1.0f);
+    }
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// What a frame draws, gathered from a real scene: renderers, fades, the sea, stand-ins for scenes
+// without renderers, particle bursts and character poses.
+#include <gtest/gtest.h>
+
+#include "app/render/camera_rig.h"
+#include "app/render/draw_list.h"
+#include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+using platform::Vec3;
+
+platform::Vec3 translationOf(const app::Mat4& m) { return {m.at(0, 3), m.at(1, 3), m.at(2, 3)}; }
+
+TEST(DrawList, RenderersByVisibilityAndAlpha) {
+    platform::Engine engine;
+    loadJson(engine, R"([
+      { "id": "rock", "transform": { "position": [1, 2, 3] },
+        "components": [ { "type": "MeshRenderer", "fields": { "mesh": "sphere" } } ] },
+      { "id": "ghost", "components": [ { "type": "MeshRenderer", "fields": { "materials": [ { "name": "F", "color": [1, 0, 0, 0.4] } ] } } ] },
+      { "id": "gone", "components": [ { "type": "MeshRenderer", "fields": { "materials": [ { "name": "F", "color": [1, 0, 0, 0] } ] } } ] },
+      { "id": "hidden", "active": false, "components": [ { "type": "MeshRenderer" } ] },
+      { "id": "off", "components": [ { "type": "MeshRenderer", "enabled": false } ] },
+      { "id": "sea", "name": "Sea", "transform": { "position": [0, -0.25, 0], "scale": [400, 1, 400] },
+        "components": [ { "type": "MeshRenderer", "fields": { "mesh": "plane" } } ] }
+    ])");
+    engine.runFrames(1);
+    app::PoseClock clock;
+    app::DrawList list = app::buildDrawList(engine, clock);
+    ASSERT_EQ(list.opaque.size(), 2u) << "the rock and the sea; hidden, disabled and fully faded ones are not drawn";
+    EXPECT_EQ(list.opaque[0].mesh, "sphere");
+    EXPECT_EQ(translationOf(list.opaque[0].model), (Vec3{1, 2, 3}));
+    EXPECT_TRUE(list.opaque[1].wave);
+    EXPECT_FALSE(list.opaque[1].castsShadow);
+    EXPECT_TRUE(list.hasSea);
+    EXPECT_FLOAT_EQ(list.seaLevel, -0.25f);
+    ASSERT_EQ(list.transparent.size(), 1u) << "a fade in progress draws see-through";
+    EXPECT_FLOAT_EQ(list.transparent[0].color.a, 0.4f);
+}
+
+TEST(DrawList, SceneWithoutRenderersShowsSolidCollidersAndAgents) {
+    platform::Engine engine;
+    loadJson(engine, R"({ "layers": ["Default", "Ground"], "objects": [
+      { "id": "ground", "tag": "Ground", "layer": "Ground", "transform": { "position": [0, -0.5, 0] },
+        "components": [ { "type": "BoxCollider", "fields": { "size": [20, 1, 20] } }, { "type": "NavMeshSurface" } ] },
+      { "id": "zone", "components": [ { "type": "BoxCollider", "fields": { "isTrigger": true } } ] },
+      { "id": "walker", "transform": { "position": [2, 0, 2] }, "components": [ { "type": "NavMeshAgent" } ] }
+    ]})");
+    engine.runFrames(1);
+    app::PoseClock clock;
+    app::DrawList list = app::buildDrawList(engine, clock);
+    ASSERT_EQ(list.opaque.size(), 2u) << "the ground box and the agent; a trigger is not a thing to see";
+    EXPECT_EQ(list.opaque[0].mesh, "cube");
+    EXPECT_FLOAT_EQ(list.opaque[0].model.at(0, 0), 20) << "the box's size";
+    EXPECT_EQ(list.opaque[1].mesh, "capsule");
+}
+
+TEST(DrawList, PlayingEffectsBurstAndStoppedOnesDoNot) {
+    platform::Engine engine;
+    loadJson(engine, R"([
+      { "id": "blood", "name": "blood", "components": [ { "type": "ParticleSystem", "fields": { "duration": 0.5 } } ] },
+      { "id": "aura", "name": "aura", "components": [ { "type": "ParticleSystem", "fields": { "looping": true, "playOnAwake": false } } ] }
+    ])");
+    engine.runFrames(6);
+    app::PoseClock clock;
+    app::DrawList playing = app::buildDrawList(engine, clock);
+    ASSERT_FALSE(playing.billboards.empty());
+    for (const app::Billboard& b : playing.billboards) EXPECT_GT(b.color.r, 2 * b.color.g) << "blood is red";
+    engine.runFrames(60);  // the burst is over
+    EXPECT_TRUE(app::buildDrawList(engine, clock).billboards.empty());
+    engine.scene().findById("aura")->getComponent<platform::ParticleSystem>()->play();
+    engine.runFrames(1);
+    EXPECT_FALSE(app::buildDrawList(engine, clock).billboards.empty());
+}
+
+TEST(CharacterPose, ShowsTheAnimationState) {
+    auto upOf = [](const app::Mat4& m) { return Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)}; };
+    EXPECT_LT(upOf(app::characterPose("Falling Back Death", 0, 1.0f, 5)).y, 0.2f) << "fallen over";
+    EXPECT_GT(upOf(app::characterPose("Falling Back Death", 0, 0.0f, 5)).y, 0.99f) << "the fall starts upright";
+    EXPECT_LT(upOf(app::characterPose("Standing Melee Attack Downward", 0, 0.4f, 5)).y, 0.95f) << "bent into the swing";
+    EXPECT_GT(upOf(app::characterPose("Unarmed Idle", 0, 3.0f, 5)).y, 0.95f);
+}
+
+TEST(CameraRig, FollowsTheHeroAndPullsBackOverTheBoat) {
+    platform::Engine engine;
+    loadJson(engine, R"([
+      { "id": "camera", "name": "Main Camera", "tag": "MainCamera", "transform": { "euler": [50, 45, 0] },
+        "components": [ { "type": "Camera" }, { "type": "Animator", "fields": { "controller": "camera" } } ] },
+      { "id": "hero", "name": "Player", "transform": { "position": [3, 1, 4] } },
+      { "id": "boat", "name": "Boat", "transform": { "position": [30, 0, -10] } }
+    ])");
+    app::CameraRig rig;
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine.runFrames(1);
+            rig.update(engine, 1.0f / 60);
+        }
+    };
+    step(1);
+    EXPECT_FALSE(rig.boatFraming());
+    EXPECT_LT(platform::distance(rig.view().target, Vec3{3, 2, 4}), 0.01f) << "the first view jumps to the hero";
+    EXPECT_NEAR(platform::distance(rig.view().eye, rig.view().target), app::CameraRig::kPlayerDistance, 0.01f);
+    Vec3 look = (rig.view().target - rig.view().eye).normalized();
+    EXPECT_NEAR(look.y, -std::sin(50 * platform::kDeg2Rad), 1e-3f) << "the scene camera's own pitch";
+
+    engine.scene().findById("camera")->getComponent<platform::Animator>()->play("Boat");
+    step(2);
+    EXPECT_TRUE(rig.boatFraming());
+    float d = platform::distance(rig.view().eye, rig.view().target);
+    EXPECT_GT(d, app::CameraRig::kPlayerDistance);
+    EXPECT_LT(d, app::CameraRig::kBoatDistance) << "blends, does not jump";
+    step(300);
+    EXPECT_NEAR(platform::distance(rig.view().eye, rig.view().target), app::CameraRig::kBoatDistance, 0.05f);
+    EXPECT_LT(platform::distance(rig.view().target, Vec3{30, 1, -10}), 0.05f);
+}
+
+}  // namespace
