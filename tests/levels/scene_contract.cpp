@@ -24,6 +24,7 @@ const Count kCounts[] = {
     {"GameManager", 1}, {"LevelManager", 1}, {"SaveAndLoadData", 1}, {"AM", 1},   {"playerControl", 1},
     {"movePlayer", 1},  {"BoatControl", 1},  {"BoatMove", 1},        {"Joystick", 1}, {"TownHallManager", 4},
     {"waitingAreaUnlockPoint", 3}, {"WarriorManager", 1}, {"armyMemberSpwanner", 1}, {"followPlayer", 1},
+    {"afkWManager", 4}, {"PlayerBase", 1}, {"playerAutoAttack", 1}, {"playerHPManager", 1},
 };
 
 // Reference fields that must be filled. `length` -1: one reference; otherwise a list of exactly
@@ -72,6 +73,17 @@ const Reference kReferences[] = {
     {"aMemberMove", "aura"},
     {"coin", "GFX"},
     {"coin", "particalEffect"},
+    {"aMemberControl", "move"},
+    {"aMemberControl", "hCon"},
+    {"aMemberControl", "animator"},
+    {"aMemberControl", "deathEffect"},
+    {"aMemberHPManager", "HP"},
+    {"playerAutoAttack", "animator"},
+    {"playerHPManager", "pA"},
+    {"afkWManager", "afkList"},
+    {"afkPositionControl", "afkWManager"},
+    {"moveAFKW", "awm"},
+    {"moveAFKW", "anime"},
 };
 
 // The home island needs free waiting slots at start for anything to spawn.
@@ -106,6 +118,8 @@ public:
         ground();
         defenders();
         homeIsland();
+        garrisons();
+        fighters();
         if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
             breach("the build's first scene needs one SDKManager (start-up object)");
         return breaches_;
@@ -260,6 +274,56 @@ private:
             if (spawner->type().field("floatWaitTimer")->write(*spawner, scene_).get<double>() <= 0)
                 breach(label(spawner->gameObject()) + ": armyMemberSpwanner.floatWaitTimer: must be above 0");
     }
+
+    // Each town hall's garrison: hidden warriors under its afkList that belong to it, and spots of
+    // its own listed free from the start (warriors shown at load claim spots before any spot runs).
+    void garrisons() {
+        for (const Component* awm : componentsOf(scene_, "afkWManager")) {
+            const std::string where = label(awm->gameObject()) + ": afkWManager";
+            const Component* hall = awm->gameObject().getComponent("TownHallManager");
+            if (!hall || hall->type().field("awm")->write(*hall, scene_) != json(componentId(*awm)))
+                breach(where + ": not the awm of a TownHallManager on its own object");
+            const json list = awm->type().field("afkList")->write(*awm, scene_);
+            const json warriors = awm->type().field("afkWarrior")->write(*awm, scene_);
+            const json spots = awm->type().field("afkPosition")->write(*awm, scene_);
+            if (warriors.empty()) breach(where + ".afkWarrior: no garrison warriors");
+            if (spots.empty()) breach(where + ".afkPosition: no free spots listed");
+            for (const json& id : warriors) {
+                const GameObject* w = id.is_string() ? scene_.findById(id.get<std::string>()) : nullptr;
+                const Component* walker = w ? w->getComponent("moveAFKW") : nullptr;
+                const std::string at = where + ".afkWarrior: " + id.dump();
+                if (!walker) breach(at + ": not a garrison warrior (moveAFKW)");
+                else if (w->activeSelf()) breach(at + ": shown at start");
+                else if (!w->transform().parent() || json(label(w->transform().parent()->gameObject())) != list)
+                    breach(at + ": not a child of afkList");
+                else if (walker->type().field("awm")->write(*walker, scene_) != json(componentId(*awm)))
+                    breach(at + ": moveAFKW.awm is another manager");
+            }
+            for (const json& id : spots) {
+                const GameObject* o = id.is_string() ? scene_.findById(id.get<std::string>()) : nullptr;
+                const Component* spot = o ? o->getComponent("afkPositionControl") : nullptr;
+                if (!spot) breach(where + ".afkPosition: " + id.dump() + ": not a garrison spot (afkPositionControl)");
+                else if (spot->type().field("afkWManager")->write(*spot, scene_) != json(componentId(*awm)))
+                    breach(where + ".afkPosition: " + id.dump() + ": belongs to another manager");
+            }
+        }
+    }
+
+    // Animation events reach only the components on the Animator's own object; the hero's damage
+    // overlay is set on him.
+    void fighters() {
+        for (const char* receiver : {"aMemberHPManager", "playerHPManager"})
+            for (const Component* c : componentsOf(scene_, receiver))
+                if (!c->gameObject().getComponent("Animator"))
+                    breach(label(c->gameObject()) + ": " + receiver + " without an Animator on its object");
+        for (const Component* hero : componentsOf(scene_, "playerControl")) {
+            const Component* health = hero->gameObject().getComponent("playerHealthControl");
+            if (!health || health->type().field("healthIndicator")->write(*health, scene_).is_null())
+                breach(label(hero->gameObject()) + ": playerHealthControl.healthIndicator: the hero has no damage overlay");
+        }
+    }
+
+    static std::string componentId(const Component& c) { return label(c.gameObject()) + "#" + c.typeName(); }
 
     void ground() {
         for (const auto& o : scene_.objects())

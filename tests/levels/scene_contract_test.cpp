@@ -80,6 +80,15 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
                  if (objects[i].value("parent", "") == "unlock2/unlocked") objects.erase(i);
          },
          "unlock2: waitingAreaUnlockPoint.Unlocked holds no waiting slot\n"},
+        {"a garrison warrior shown at start",
+         [](json& d) { objectById(d, "townhall2_afk3")["overrides"][""]["active"] = true; },
+         "townhall2: afkWManager.afkWarrior: \"townhall2_afk3\": shown at start\n"},
+        {"a garrison spot of another island",
+         [](json& d) {
+             objectById(d, "townhall1_spot2")["overrides"][""]["components"]["afkPositionControl"]["fields"]["afkWManager"] =
+                 {{"ref", "townhall3"}, {"component", "afkWManager"}};
+         },
+         "townhall1: afkWManager.afkPosition: \"townhall1_spot2\": belongs to another manager\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
