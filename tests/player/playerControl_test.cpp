@@ -157,3 +157,19 @@ TEST(PlayerSquad, CoinIsCreditedOnceAndSavedAtOnce) {
     EXPECT_FALSE(rig.obj("c1").getComponent<Collider>()->enabled());
     HapticFeedback::resetForTesting();
 }
+
+// The deck flag: set by stay reports of a landing deck's volume only, cleared when a contact ends.
+TEST(PlayerSquad, LandingDeckFlagFollowsTheDecksVolume) {
+    using namespace platform::build;
+    std::vector<json> deck{object("deck", {component("BoxCollider", {{"size", {3, 2, 3}}, {"isTrigger", true}}),
+                                           component("deboardDeck", json::object(), false)})
+                               .at({6, 1, 6})};
+    HomeRig rig({.pool = 0, .slots = 0, .heroAt = {-6, 1.1f, 0}, .extra = deck});
+    rig.run(0.2f);
+    EXPECT_FALSE(rig.hero().isPlayerOnDeck) << "the follow plate is no deck";
+    rig.obj("hero").transform().setPosition({6, 1.1f, 6});
+    rig.run(0.2f);
+    EXPECT_TRUE(rig.hero().isPlayerOnDeck);
+    for (int i = 0; i < 30; ++i) rig.frame(stickInput(1, 0));
+    EXPECT_FALSE(rig.hero().isPlayerOnDeck);
+}
