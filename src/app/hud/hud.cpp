@@ -85,9 +85,11 @@ struct Painter {
         if (!stick.inDragArea(rest.x, rest.y)) rest = {layout.width * 0.16f, layout.height * 0.76f};
         ImVec2 base = stick.dragging() ? ImVec2{stick.originX(), stick.originY()} : rest;
         ImVec2 knob = stick.dragging() ? ImVec2{stick.knobX(), stick.knobY()} : base;
-        dl->AddCircleFilled(base, radius, IM_COL32(255, 255, 255, 45), 48);
-        dl->AddCircle(base, radius, IM_COL32(255, 255, 255, 140), 48, 3 * layout.scale);
-        dl->AddCircleFilled(knob, radius * 0.42f, IM_COL32(255, 255, 255, stick.dragging() ? 210 : 120), 32);
+        // Faint at rest, so it does not hide the hero it usually sits under.
+        const int a = stick.dragging() ? 2 : 1;
+        dl->AddCircleFilled(base, radius, IM_COL32(255, 255, 255, 25 * a), 48);
+        dl->AddCircle(base, radius, IM_COL32(255, 255, 255, 70 * a), 48, 3 * layout.scale);
+        dl->AddCircleFilled(knob, radius * 0.42f, IM_COL32(255, 255, 255, stick.dragging() ? 210 : 70), 32);
     }
 };
 

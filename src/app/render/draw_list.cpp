@@ -178,7 +178,12 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             item.color = r->materials.empty() ? Color::white() : r->materials.front().color;
             item.model = worldMatrix(o.transform());
             item.castsShadow = o.tag != "Ground";
+            if (item.mesh == "plane") {  // flat: casting would only shade itself
+                item.decal = true;
+                item.castsShadow = false;
+            }
             if (isSeaName(o.name)) {
+                item.decal = false;
                 item.castsShadow = false;
                 item.wave = true;
                 out.hasSea = true;

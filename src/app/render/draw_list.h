@@ -32,6 +32,7 @@ struct DrawItem {
     platform::Color color = platform::Color::white();
     bool wave = false;
     bool castsShadow = true;  // ground and sea only receive: it spares the shadow pass most of its fill
+    bool decal = false;       // a flat plane lying on other surfaces (plates, slots): drawn on top of them
 };
 
 struct Billboard {

@@ -232,11 +232,16 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
         glUniformMatrix3fv(normal, 1, GL_FALSE, nm);
         glUniform4f(colour, item.color.r, item.color.g, item.color.b, item.color.a);
         glUniform1i(wave, item.wave ? 1 : 0);
+        if (item.decal) {  // pulled towards the eye, so a plate on the ground never flickers into it
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-2.0f, -8.0f);
+        }
         if (item.wave && (item.mesh == "plane" || item.mesh == "quad")) {
             seaMesh_->draw();  // the same 1 x 1 square, in cells that can wave
         } else {
             mesh(engine, item).draw();
         }
+        if (item.decal) glDisable(GL_POLYGON_OFFSET_FILL);
     }
 }
 
@@ -333,7 +338,12 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // Only the faces towards the eye: a see-through slab's underside lies in the ground it sits on
+    // and would flicker through its top.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     drawItems(engine, transparent);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     drawBillboards(list, view);
     glDisable(GL_BLEND);
