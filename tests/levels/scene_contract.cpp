@@ -25,6 +25,7 @@ const Count kCounts[] = {
     {"movePlayer", 1},  {"BoatControl", 1},  {"BoatMove", 1},        {"Joystick", 1}, {"TownHallManager", 4},
     {"waitingAreaUnlockPoint", 3}, {"WarriorManager", 1}, {"armyMemberSpwanner", 1}, {"followPlayer", 1},
     {"afkWManager", 4}, {"PlayerBase", 1}, {"playerAutoAttack", 1}, {"playerHPManager", 1},
+    {"movePlayerAi", 1}, {"BoardDeck", 1}, {"deboardDeck", 4}, {"TutorialManager", 1},
 };
 
 // Reference fields that must be filled. `length` -1: one reference; otherwise a list of exactly
@@ -84,6 +85,19 @@ const Reference kReferences[] = {
     {"afkPositionControl", "afkWManager"},
     {"moveAFKW", "awm"},
     {"moveAFKW", "anime"},
+    {"movePlayerAi", "anime"},
+    {"movePlayerAi", "moveP"},
+    {"BoardDeck", "UI"},
+    {"deboardDeck", "UI"},
+    {"deboardDeck", "AssemblyArea"},
+    {"aMemberMoveOnBoat", "anime"},
+    {"TutorialManager", "THM", 4},
+    {"TutorialManager", "pControl"},
+    {"TutorialManager", "bControl"},
+    {"TutorialManager", "FollowButton"},
+    {"TutorialManager", "pBase"},
+    {"TutorialManager", "pArrow"},
+    {"TutorialManager", "bArrow"},
 };
 
 // The home island needs free waiting slots at start for anything to spawn.
@@ -115,6 +129,8 @@ public:
         names();
         boatSeats();
         buttons();
+        deckButtons();
+        passengers();
         ground();
         defenders();
         homeIsland();
@@ -324,6 +340,29 @@ private:
     }
 
     static std::string componentId(const Component& c) { return label(c.gameObject()) + "#" + c.typeName(); }
+
+    // The port's and each deck's button calls that very port or deck: a Land button bound to another
+    // deck would start a landing where the boat is not.
+    void deckButtons() {
+        for (const char* type : {"BoardDeck", "deboardDeck"})
+            for (const Component* deck : componentsOf(scene_, type)) {
+                const json ui = deck->type().field("UI")->write(*deck, scene_);
+                const GameObject* o = ui.is_string() ? scene_.findById(ui.get<std::string>()) : nullptr;
+                if (!o) continue;  // reported by the references
+                const Component* b = o->getComponent("Button");
+                const json target = b ? b->type().field("target")->write(*b, scene_) : json();
+                const std::string expected = label(deck->gameObject()) + "#" + type;
+                if (target != expected)
+                    breach(label(deck->gameObject()) + ": " + type + ".UI: its button does not call this " + type);
+            }
+    }
+
+    // Every friendly warrior can be seated on the boat.
+    void passengers() {
+        for (const Component* move : componentsOf(scene_, "aMemberMove"))
+            if (!move->gameObject().getComponent("aMemberMoveOnBoat"))
+                breach(label(move->gameObject()) + ": a friendly warrior without aMemberMoveOnBoat");
+    }
 
     void ground() {
         for (const auto& o : scene_.objects())

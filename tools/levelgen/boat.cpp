@@ -1,15 +1,82 @@
-// "boat": { "at": [x, z], "yaw": 0, "speed": 8 }   // world position at the port, facing yaw degrees
-// The boat prefab, afloat at its GroundOffset height.
+// "boat": the boat trip.
+//   "at": [x, z], "yaw": 0, "speed": 8       // the boat afloat at the port, world position; sailing speed
+//   "port": { "at": [x, z], "size": [w, d] }  // the port's volume, from the home island's origin: it must
+//                                             // hold the hero standing on the shore and the boat
+//   "decks": [ { "island": 1, "at": [x, z], "size": [w, d], "assembly": [x, z] }, ... ]
+//                                             // landing decks, from their enemy island's origin (island
+//                                             // 1 is the first of "islands.enemy"); "assembly" is where
+//                                             // the hero is carried ashore
+// The port with its Board button, each deck with its own Land button (a button calls one deck), and
+// the boat prefab. Lists for later sections: ids "decks".
 #include "levelgen/sections.h"
 
 using namespace platform::build;
 
 namespace levelgen {
 
+namespace {
+
+constexpr double kHeroHalfHeight = 1.05;  // the hero prefab's controller is centred on its object
+constexpr double kVolumeHeight = 6;       // tall enough for the boat at sea level and the hero ashore
+
+json volume(double width, double depth) {
+    return component("BoxCollider", {{"size", {width, kVolumeHeight, depth}}, {"isTrigger", true}});
+}
+
+json buttonRect() {
+    return {{"anchorX", 1}, {"anchorY", 1}, {"x", -200}, {"y", -160}, {"width", 300}, {"height", 110}};
+}
+
+Object button(const std::string& id, const std::string& name, const std::string& target, const std::string& type,
+              const std::string& operation, const std::string& text) {
+    return object(id, {component("Button", {{"rect", buttonRect()}, {"target", platform::build::ref(target, type)}, {"operation", operation}}),
+                       component("Text", {{"rect", buttonRect()}, {"text", text}, {"fontSize", 48}})},
+                  false)
+        .name(name).layer("UI").parent("ui");
+}
+
+Object at(Object o, double x, double y, double z) {
+    return o.at({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+}
+
+}  // namespace
+
 void boat(Level& level, const Section& layout) {
-    const auto at = layout.numbers("at", {0, -20});
+    // The port, on the home island's shore.
+    const Section port = layout.child("port");
+    const auto portAt = port.numbers("at", {0, 18});
+    const auto portSize = port.numbers("size", {8, 8});
+    level.add(at(object("port", {volume(portSize[0], portSize[1]), component("BoardDeck", {{"UI", platform::build::ref("boardButton")}})})
+                     .name("Port"),
+                 level.home.x + portAt[0], level.home.top, level.home.z + portAt[1]));
+    level.add(button("boardButton", "BoardButton", "port", "BoardDeck", "boardOnBoat", "Board"));
+
+    // The decks come before the boat in scene order, after the hero: a seat freed by a landing is
+    // back in the boat's free list before the hero's squad upkeep next looks at it.
+    const auto decks = layout.list("decks");
+    for (size_t i = 0; i < decks.size(); ++i) {
+        const Section& d = decks[i];
+        const int island = d.integer("island", static_cast<int>(i) + 1);
+        if (island < 1 || island > static_cast<int>(level.enemies.size()))
+            d.fail("island", "must name one of the " + std::to_string(level.enemies.size()) + " enemy islands");
+        const Island& ground = level.enemies[static_cast<size_t>(island - 1)];
+        const std::string id = "deck" + std::to_string(i + 1), landId = "landButton" + std::to_string(i + 1);
+        const auto deckAt = d.numbers("at", {0, -10});
+        const auto size = d.numbers("size", {10, 8});
+        const auto assembly = d.numbers("assembly", {0, -6});
+        level.add(at(object(id, {volume(size[0], size[1]),
+                                 component("deboardDeck", {{"UI", platform::build::ref(landId)}, {"AssemblyArea", platform::build::ref(id + "Assembly")}})})
+                         .name("LandingDeck"),
+                     ground.x + deckAt[0], ground.top, ground.z + deckAt[1]));
+        level.add(at(object(id + "Assembly").name("AssemblyArea").parent(id), assembly[0] - deckAt[0], kHeroHalfHeight,
+                     assembly[1] - deckAt[1]));
+        level.add(button(landId, "LandButton", id, "deboardDeck", "DeboardBoatButton", "Land"));
+        level.ids["decks"].push_back(id);
+    }
+
+    const auto boatAt = layout.numbers("at", {0, -20});
     const double floating = 0.15;  // the prefab's GroundOffset
-    json root = {{"transform", {{"position", {at[0], floating, at[1]}}, {"euler", {0, layout.number("yaw", 0), 0}}}},
+    json root = {{"transform", {{"position", {boatAt[0], floating, boatAt[1]}}, {"euler", {0, layout.number("yaw", 0), 0}}}},
                  {"components", {{"BoatMove", {{"fields", {{"speed", layout.number("speed", 8)}}}}}}}};
     level.add(instance("boat", "boat", {}, {{"", root}}));
 }

@@ -26,7 +26,7 @@ struct SectionStep {
 const SectionStep kSections[] = {
     {"islands", islands}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"garrison", garrison},
     {"hero", hero},       {"boat", boat},              {"camera", camera},               {"ui", ui},
-    {"combat", combat},   {"managers", managers},
+    {"combat", combat},   {"managers", managers},    {"guidance", guidance},
 };
 
 void validate(const Level& level, const json& doc, const std::string& sceneSource, const std::string& assetDir) {

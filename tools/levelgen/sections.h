@@ -11,10 +11,11 @@ void homeIsland(Level& level, const Section& layout);    // "home_island": piece
 void enemyIslands(Level& level, const Section& layout);  // "enemy_islands": town halls
 void garrison(Level& level, const Section& layout);      // "garrison": garrison warriors and spots of each town hall
 void hero(Level& level, const Section& layout);          // "hero"
-void boat(Level& level, const Section& layout);          // "boat"
+void boat(Level& level, const Section& layout);          // "boat": port, landing decks, the boat
 void camera(Level& level, const Section& layout);        // "camera"
 void ui(Level& level, const Section& layout);            // "ui": joystick, HUD labels, panels
 void combat(Level& level, const Section& layout);        // "combat": damage overlay, boost
 void managers(Level& level, const Section& layout);      // "managers": the managers and the cue holder
+void guidance(Level& level, const Section& layout);      // "guidance": the arrows and TutorialManager
 
 }  // namespace levelgen
