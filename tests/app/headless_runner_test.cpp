@@ -6,7 +6,7 @@
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
-#include "platform/scene_io/io_probe.h"
+#include "support/io_probe.h"
 #include "support/temp_dir.h"
 
 using namespace platform;

@@ -10,7 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/storage/temp_dir.h"
+#include "support/temp_dir.h"
 #include "platform/ui/widgets.h"
 #include "support/stick.h"
 #include "player/controlPlayerAnimation.h"
@@ -33,7 +33,7 @@ float yawError(float actual, float expected) { return deltaAngle(expected, actua
 // with its report1 label, and the hero with a character controller, movePlayer,
 // controlPlayerAnimation and an animator.
 struct HeroRig {
-    storage_test::TempDir dataDir;  // the game manager reads the preferences
+    test_support::TempDir dataDir;  // the game manager reads the preferences
     Engine engine;
     GameObject* hero = nullptr;
     movePlayer* move = nullptr;

@@ -10,7 +10,7 @@
 
 using namespace platform;
 using namespace level_fixture;
-using storage_test::TempDir;
+using test_support::TempDir;
 
 namespace {
 class GameManagerTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 
 using namespace platform;
 using namespace level_fixture;
-using storage_test::TempDir;
+using test_support::TempDir;
 
 namespace {
 FrameInput pressing(const std::string& button) {

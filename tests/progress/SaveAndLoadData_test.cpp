@@ -13,8 +13,8 @@
 
 using namespace platform;
 using namespace level_fixture;
-using storage_test::readBytes;
-using storage_test::TempDir;
+using test_support::readBytes;
+using test_support::TempDir;
 
 namespace {
 WriteStage g_stopAt = WriteStage::TempWritten;
@@ -135,7 +135,7 @@ TEST_F(SaveAndLoadDataTest, ResetWritesDefaultsAndLeavesTheScene) {
 TEST_F(SaveAndLoadDataTest, ADamagedSaveStartsFromDefaultsAndIsKept) {
     auto bytes = SaveManager::encode(GameData{});
     bytes.resize(bytes.size() / 2);
-    storage_test::writeBytes(dir / "save.dat", bytes);
+    test_support::writeBytes(dir / "save.dat", bytes);
     startLevel(engine, {});
     EXPECT_EQ(readBytes(dir / "save.dat.damaged"), bytes);
     EXPECT_EQ(file(), SaveManager::encode(GameData{}));

@@ -5,13 +5,13 @@
 #include "platform/core/engine.h"
 #include "platform/storage/binary_record.h"
 #include "platform/storage/files.h"
-#include "platform/storage/temp_dir.h"
+#include "support/temp_dir.h"
 #include "progress/SaveManager.h"
 
 using namespace platform;
-using storage_test::readBytes;
-using storage_test::TempDir;
-using storage_test::writeBytes;
+using test_support::readBytes;
+using test_support::TempDir;
+using test_support::writeBytes;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -185,7 +185,7 @@ TEST_F(SaveFile, NamesOutsideTheStorageDirectoryAreRefused) {
         EXPECT_FALSE(SaveManager::Save(mixed(), name)) << name;
         EXPECT_TRUE(loggedError(engine, "refused")) << name;
     }
-    EXPECT_FALSE(storage_test::exists(parent + "/" + last + "save.dat"));
-    EXPECT_FALSE(storage_test::exists(parent + "/escaped.dat"));
+    EXPECT_FALSE(test_support::exists(parent + "/" + last + "save.dat"));
+    EXPECT_FALSE(test_support::exists(parent + "/escaped.dat"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

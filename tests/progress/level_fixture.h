@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/storage/temp_dir.h"
 #include "support/scene_fixture.h"
+#include "support/scene_rig.h"
+#include "support/temp_dir.h"
 
 namespace level_fixture {
 
 using platform::json;
+using namespace test_support::scene;
 
 struct Options {
     int buildIndex = 0;
@@ -22,16 +24,6 @@ struct Options {
     float maxThm = 0;
     std::string path = "/save.dat";
 };
-
-inline json ref(const std::string& id) { return json{{"ref", id}}; }
-
-inline json component(const std::string& type, json fields = json::object(), bool enabled = true) {
-    return json{{"type", type}, {"enabled", enabled}, {"fields", std::move(fields)}};
-}
-
-inline json object(const std::string& id, json components = json::array(), bool active = true) {
-    return json{{"id", id}, {"active", active}, {"components", std::move(components)}};
-}
 
 inline json sceneDocument(const Options& o) {
     json objects = json::array();
@@ -57,7 +49,7 @@ inline json sceneDocument(const Options& o) {
     for (const char* id : {"coins", "halls", "followers", "level"}) objects.push_back(object(id, {component("Text")}));
     objects.push_back(object("bar", {component("Slider")}));
     objects.push_back(object("winPanal", json::array(), false));
-    json next = object("next", {component("Button", {{"target", {{"ref", "managers"}, {"component", "LevelManager"}}},
+    json next = object("next", {component("Button", {{"target", ref("managers", "LevelManager")},
                                                      {"operation", "NextLevel"}})});
     next["parent"] = "winPanal";
     objects.push_back(next);
@@ -92,7 +84,7 @@ inline void startLevel(platform::Engine& engine, Options o) {
     engine.loadSceneNow(levelScene(engine, o));
 }
 
-inline platform::EngineConfig onDisk(const storage_test::TempDir& dir) {
+inline platform::EngineConfig onDisk(const test_support::TempDir& dir) {
     platform::EngineConfig c;
     c.dataDir = dir.path();
     return c;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "anim_bed.h"
+#include "support/anim_rig.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 
@@ -96,7 +96,7 @@ TEST(AnimatorController, BrokenFilesLogOneErrorNamingFileAndPlace) {
         assets.write("good", valid);
         assets.write("broken", c.text);
         Bed bed(assets, "broken");
-        auto& good = bed.staged->createObject("good").addComponent<Animator>();
+        auto& good = bed.pending->createObject("good").addComponent<Animator>();
         good.controller = "good";
         bed.go();
         auto errors = errorsOf(bed.engine.log());

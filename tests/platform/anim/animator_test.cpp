@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "anim_bed.h"
+#include "support/anim_rig.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 
@@ -273,7 +273,7 @@ TEST_F(RigTest, EventsReachEveryComponentOfTheObjectThatHasTheOperation) {
     Bed bed(assets, "rig");
     auto& probe = bed.object->addComponent<AnimProbe>();
     auto& twin = bed.object->addComponent<AnimProbeTwin>();
-    GameObject& other = bed.staged->createObject("bystander");
+    GameObject& other = bed.pending->createObject("bystander");
     auto& stranger = other.addComponent<AnimProbeTwin>();
     bed.go();
     twin.setEnabled(false);  // animation events reach disabled components too
@@ -393,7 +393,7 @@ TEST_F(RigTest, ReactivationRestartsFromDefaultsAndHiddenAnimatorsStandStill) {
 TEST(Animator, UnknownControllerLogsOneErrorAndStillHoldsParameters) {
     AssetDir assets;
     Bed bed(assets, "nowhere");
-    auto& second = bed.staged->createObject("second").addComponent<Animator>();
+    auto& second = bed.pending->createObject("second").addComponent<Animator>();
     second.controller = "nowhere";
     bed.go();
     int errors = 0;

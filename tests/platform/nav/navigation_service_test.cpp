@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "nav_fixture.h"
+#include "support/nav_rig.h"
 #include "support/scene_fixture.h"
 
 using namespace nav_test;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "physics_fixture.h"
+#include "support/physics_rig.h"
 #include "platform/physics/physics.h"
 
 using namespace physics_test;

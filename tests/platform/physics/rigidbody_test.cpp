@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "physics_fixture.h"
+#include "support/physics_rig.h"
 
 using namespace physics_test;
 

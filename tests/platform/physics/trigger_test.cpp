@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "physics_fixture.h"
+#include "support/physics_rig.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 using namespace physics_test;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "io_probe.h"
+#include "support/io_probe.h"
 #include "platform/scene_io/scene_loader.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"

@@ -5,10 +5,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/storage/files.h"
-#include "platform/storage/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
-using storage_test::TempDir;
+using test_support::TempDir;
 
 namespace {
 // Sets an environment variable for one scope and restores the old value after.
@@ -84,7 +84,7 @@ TEST_F(AtomicWrite, ReplacesTheWholeFileAndCreatesDirectories) {
     std::vector<uint8_t> back;
     EXPECT_EQ(readFile(file, back), FileStatus::Ok);
     EXPECT_EQ(back, bytesOf("short"));
-    EXPECT_FALSE(storage_test::exists(file + ".tmp"));
+    EXPECT_FALSE(test_support::exists(file + ".tmp"));
     EXPECT_TRUE(fileExists(file));
     EXPECT_FALSE(fileExists(dir / "deep"));  // a directory is not a file
 }
@@ -98,17 +98,17 @@ TEST_F(AtomicWrite, AnInterruptedWriteLeavesTheOldFile) {
         std::string error;
         EXPECT_FALSE(writeFileAtomically(file, bytesOf("new content"), &error));
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(storage_test::readBytes(file), bytesOf("old"));
+        EXPECT_EQ(test_support::readBytes(file), bytesOf("old"));
         // A crash after the temporary file is complete leaves it behind; a failed write removes it.
-        EXPECT_EQ(storage_test::exists(file + ".tmp"), stage == WriteStage::TempWritten);
+        EXPECT_EQ(test_support::exists(file + ".tmp"), stage == WriteStage::TempWritten);
     }
     setWriteHookForTesting(nullptr);
     ASSERT_TRUE(writeFileAtomically(file, bytesOf("new")));  // a leftover temporary file is no obstacle
-    EXPECT_EQ(storage_test::readBytes(file), bytesOf("new"));
+    EXPECT_EQ(test_support::readBytes(file), bytesOf("new"));
 }
 
 TEST_F(AtomicWrite, ReportsWhatCannotBeWrittenOrRead) {
-    storage_test::writeText(dir / "blocker", "a file where a directory should be");
+    test_support::writeText(dir / "blocker", "a file where a directory should be");
     std::string error;
     EXPECT_FALSE(writeFileAtomically(dir / "blocker/data.bin", bytesOf("x"), &error));
     EXPECT_NE(error.find("blocker"), std::string::npos) << error;
@@ -123,11 +123,11 @@ TEST_F(AtomicWrite, ReportsWhatCannotBeWrittenOrRead) {
 
 TEST_F(AtomicWrite, KeepAsideRenamesAndReplacesAnOlderDamagedFile) {
     const std::string file = dir / "prefs.json";
-    storage_test::writeText(file + ".damaged", "older");
-    storage_test::writeText(file, "newer");
+    test_support::writeText(file + ".damaged", "older");
+    test_support::writeText(file, "newer");
     EXPECT_EQ(keepAside(file), file + ".damaged");
-    EXPECT_FALSE(storage_test::exists(file));
-    EXPECT_EQ(storage_test::readBytes(file + ".damaged"), bytesOf("newer"));
+    EXPECT_FALSE(test_support::exists(file));
+    EXPECT_EQ(test_support::readBytes(file + ".damaged"), bytesOf("newer"));
     std::string error;
     EXPECT_EQ(keepAside(file, &error), "");  // nothing left to move
     EXPECT_FALSE(error.empty());

@@ -5,10 +5,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/storage/preferences.h"
-#include "platform/storage/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace platform;
-using storage_test::TempDir;
+using test_support::TempDir;
 
 namespace {
 EngineConfig onDisk(const TempDir& dir) {
@@ -88,9 +88,9 @@ TEST(Preferences, SavingTwiceWritesTheSameBytes) {
     p.setFloat("coin", 3.5f);
     p.setInt("Level", 2);
     ASSERT_TRUE(p.save());
-    auto first = storage_test::readBytes(dir / "prefs.json");
+    auto first = test_support::readBytes(dir / "prefs.json");
     ASSERT_TRUE(p.save());
-    EXPECT_EQ(storage_test::readBytes(dir / "prefs.json"), first);
+    EXPECT_EQ(test_support::readBytes(dir / "prefs.json"), first);
 }
 
 TEST(Preferences, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -108,15 +108,15 @@ TEST(Preferences, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     };
     for (const char* text : damaged) {
         TempDir dir;
-        storage_test::writeText(dir / "prefs.json", text);
+        test_support::writeText(dir / "prefs.json", text);
         Engine engine(onDisk(dir));
         Preferences& p = Preferences::get();
         EXPECT_FALSE(p.hasKey("Level")) << text;
         ASSERT_EQ(engine.log().lines().size(), 1u) << text;
         EXPECT_EQ(engine.log().lines()[0].rfind("Error: preferences file", 0), 0u) << engine.log().lines()[0];
         EXPECT_NE(engine.log().lines()[0].find("prefs.json.damaged"), std::string::npos);
-        EXPECT_FALSE(storage_test::exists(dir / "prefs.json")) << text;
-        EXPECT_EQ(storage_test::readBytes(dir / "prefs.json.damaged"),
+        EXPECT_FALSE(test_support::exists(dir / "prefs.json")) << text;
+        EXPECT_EQ(test_support::readBytes(dir / "prefs.json.damaged"),
                   std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
         // The game goes on: a later save writes a good file beside the kept one.
         p.setInt("Level", 1);
@@ -156,5 +156,5 @@ TEST(Preferences, EachEngineHasItsOwnStore) {
         EXPECT_EQ(Preferences::get().file(), b / "prefs.json");
     }
     EXPECT_EQ(Preferences::get().getInt("Level"), 1);
-    EXPECT_FALSE(storage_test::exists(a / "prefs.json"));  // nothing is written before save()
+    EXPECT_FALSE(test_support::exists(a / "prefs.json"));  // nothing is written before save()
 }

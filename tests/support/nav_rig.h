@@ -10,6 +10,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_service.h"
 #include "platform/physics/collider.h"
+#include "support/scene_rig.h"
 
 namespace nav_test {
 
@@ -20,9 +21,7 @@ using namespace platform;
 constexpr float kIslandAEnd = 40.0f;
 constexpr float kIslandBStart = 60.0f;
 
-struct NavWorld {
-    Engine engine;
-    std::unique_ptr<Scene> pending = engine.newScene();
+struct NavWorld : test_support::Stage {
     GameObject* ground = nullptr;
 
     explicit NavWorld(bool islands = true) {
@@ -31,8 +30,6 @@ struct NavWorld {
         addBox("islandA", {20, -0.5f, 20}, {40, 1, 40});
         addBox("islandB", {75, -0.5f, 15}, {30, 1, 30});
     }
-
-    Scene& scene() { return pending ? *pending : engine.scene(); }
 
     GameObject& addGround() {
         ground = &scene().createObject("ground", "ground");
@@ -50,14 +47,11 @@ struct NavWorld {
     }
 
     NavMeshAgent& addAgent(const std::string& id, Vec3 position) {
-        GameObject& o = scene().createObject(id, id);
-        o.transform().setPosition(position);
-        return o.addComponent<NavMeshAgent>();
+        return Stage::object(id, position).addComponent<NavMeshAgent>();
     }
 
-    void load() { engine.loadSceneNow(std::move(pending)); }
     NavigationService& nav() { return *engine.get<NavigationService>(); }
-    void run(int frames) { engine.runFrames(frames); }
+    void run(int n) { frames(n); }
 };
 
 inline Vec3 where(const NavMeshAgent& a) { return a.transform().position(); }

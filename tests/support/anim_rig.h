@@ -7,6 +7,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "support/scene_rig.h"
 #include "support/temp_dir.h"
 
 namespace anim_test {
@@ -23,22 +24,18 @@ private:
 };
 
 // An engine reading assets from `dir`, with one live object carrying an Animator on `controller`.
-struct Bed {
+struct Bed : test_support::Stage {
     explicit Bed(const AssetDir& dir, const std::string& controller)
-        : engine(platform::EngineConfig{.dataDir = "", .assetDir = dir.path()}) {
-        auto scene = engine.newScene();
-        object = &scene->createObject("rig");
+        : Stage(platform::EngineConfig{.dataDir = "", .assetDir = dir.path()}) {
+        object = &pending->createObject("rig");
         animator = &object->addComponent<platform::Animator>();
         animator->controller = controller;
-        staged = std::move(scene);
     }
     // Adds components to `object` before calling go(); go() activates the scene.
-    void go() { engine.loadSceneNow(std::move(staged)); }
+    void go() { load(); }
 
-    platform::Engine engine;
     platform::GameObject* object = nullptr;
     platform::Animator* animator = nullptr;
-    std::unique_ptr<platform::Scene> staged;
 };
 
 }  // namespace anim_test

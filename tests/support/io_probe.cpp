@@ -1,4 +1,4 @@
-#include "io_probe.h"
+#include "support/io_probe.h"
 
 PLATFORM_REFLECT(IoProbe) {
     t.field("speed", &IoProbe::speed);

@@ -1,4 +1,4 @@
-#include "physics_fixture.h"
+#include "support/physics_rig.h"
 
 #include <algorithm>
 
@@ -25,8 +25,7 @@ PLATFORM_REFLECT(ContactProbe) { t.field("enters", &ContactProbe::enters); }
 PLATFORM_REFLECT(ControllerDriver) { t.field("velocity", &ControllerDriver::velocity).field("fall", &ControllerDriver::fall); }
 
 GameObject& World::object(const std::string& name, Vec3 position, int layer) {
-    GameObject& o = scene().createObject(name, name);
-    o.transform().setPosition(position);
+    GameObject& o = Stage::object(name, position);
     o.layer = layer;
     return o;
 }
@@ -57,11 +56,6 @@ MeshCollider& World::groundMesh(const std::string& name, float y, float half) {
     m.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
     m.triangles = {0, 2, 1, 0, 3, 2};
     return m;
-}
-
-void World::start() {
-    live = building.get();
-    engine.loadSceneNow(std::move(building));
 }
 
 void World::steps(int n) {

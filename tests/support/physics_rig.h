@@ -1,5 +1,5 @@
-// Helpers for the physics tests: a few scene builders and two probe components. Scenes are built
-// in code and driven through Engine::frame with the real PhysicsWorld underneath.
+// The physics tests' rig: a Stage with a few builders for colliders and controllers, and two probe
+// components. Driven through Engine::frame with the real PhysicsWorld underneath.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "support/scene_rig.h"
 
 namespace physics_test {
 
@@ -54,12 +55,7 @@ public:
     void Update() override;
 };
 
-struct World {
-    Engine engine;
-    std::unique_ptr<Scene> building = engine.newScene();
-    Scene* live = nullptr;
-
-    Scene& scene() { return live ? *live : *building; }
+struct World : test_support::Stage {
     GameObject& object(const std::string& name, Vec3 position = {}, int layer = 0);
     BoxCollider& box(const std::string& name, Vec3 position, Vec3 size, bool trigger = false, int layer = 0);
     SphereCollider& sphere(const std::string& name, Vec3 position, float radius, bool trigger = false, int layer = 0);
@@ -67,9 +63,8 @@ struct World {
     CharacterController& hero(const std::string& name, Vec3 center, float radius = 0.4f, float height = 1.8f);
     // A flat square ground mesh of half-size `half` at height y (two triangles).
     MeshCollider& groundMesh(const std::string& name, float y, float half);
-    void start();  // makes the scene current
+    void start() { load(); }  // makes the scene current
     PhysicsWorld& physics() { return *engine.get<PhysicsWorld>(); }
-    void frames(int n, float dt = 1.0f / 60.0f) { engine.runFrames(n, dt); }
     // Runs frames until `steps` more physics steps have run.
     void steps(int steps);
 };
