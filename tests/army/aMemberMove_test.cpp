@@ -13,6 +13,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "support/headless_run.h"
+#include "support/scene_rig.h"
 
 using namespace platform;
 
@@ -20,43 +21,31 @@ namespace {
 
 // Flat walkable ground, a warrior at the origin (agent, animator, aMemberMove, an inactive aura
 // child with a particle effect), a waiting slot and a plain target object.
-struct WarriorRig {
-    Engine engine;
-    GameObject* warrior = nullptr;
-    aMemberMove* move = nullptr;
-    GameObject* aura = nullptr;
-    ParticleSystem* auraFx = nullptr;
-    GameObject* slot = nullptr;
-    GameObject* target = nullptr;
+json warriorScene(Vec3 slotAt, Vec3 targetAt, float stoppingDistance) {
+    using namespace test_support::scene;
+    // The slot's waitingArea is off: only its facing matters here, not its own bookkeeping.
+    return sceneDoc({object("ground", {component("BoxCollider", {{"size", {40, 1, 40}}}), component("NavMeshSurface")})
+                         .name("Ground").at({0, -0.5f, 0}),
+                     object("slot", {component("waitingArea", {{"rotatingFace", 200}}, false)}).name("slot").at(slotAt),
+                     object("hero").name("Player").at(targetAt),
+                     object("w1", {component("NavMeshAgent"), component("Animator"),
+                                   component("aMemberMove", {{"anime", ref("w1", "Animator")},
+                                                             {"stoppingDistance", stoppingDistance},
+                                                             {"aura", ref("w1/aura")}})})
+                         .name("warrior"),
+                     object("w1/aura", {component("ParticleSystem")}, false).name("aura").parent("w1")});
+}
 
-    WarriorRig(Vec3 slotAt, Vec3 targetAt, float stoppingDistance) {
-        auto scene = engine.newScene();
-        GameObject& ground = scene->createObject("Ground", "ground");
-        ground.transform().setPosition({0, -0.5f, 0});
-        ground.addComponent<BoxCollider>().size = {40, 1, 40};
-        ground.addComponent<NavMeshSurface>();
+struct WarriorRig : SceneRig {
+    GameObject* warrior = &obj("w1");
+    aMemberMove* move = &get<aMemberMove>("w1");
+    GameObject* aura = &obj("w1/aura");
+    ParticleSystem* auraFx = &get<ParticleSystem>("w1/aura");
+    GameObject* slot = &obj("slot");
+    GameObject* target = &obj("hero");
 
-        slot = &scene->createObject("slot", "slot");
-        slot->transform().setPosition(slotAt);
-        auto& area = slot->addComponent<waitingArea>();
-        area.rotatingFace = 200;
-        area.setEnabled(false);  // only its facing matters here, not its own bookkeeping
-        target = &scene->createObject("Player", "hero");
-        target->transform().setPosition(targetAt);
-
-        warrior = &scene->createObject("warrior", "w1");
-        warrior->addComponent<NavMeshAgent>();
-        Animator& anim = warrior->addComponent<Animator>();
-        move = &warrior->addComponent<aMemberMove>();
-        move->anime = &anim;
-        move->stoppingDistance = stoppingDistance;
-        aura = &scene->createObject("aura", "w1/aura");
-        aura->transform().setParent(&warrior->transform(), false);
-        auraFx = &aura->addComponent<ParticleSystem>();
-        aura->setActive(false);
-        move->aura = aura;
-        engine.loadSceneNow(std::move(scene));
-    }
+    WarriorRig(Vec3 slotAt, Vec3 targetAt, float stoppingDistance)
+        : SceneRig(warriorScene(slotAt, targetAt, stoppingDistance)) {}
 
     float agentSpeed() const { return move->agent->velocity().length(); }
     float distanceTo(const GameObject& o) const {

@@ -9,6 +9,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/widgets.h"
+#include "support/scene_rig.h"
 #include "support/stick.h"
 
 using namespace platform;
@@ -22,31 +23,23 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // Open water with an optional ramp ahead of the boat, a joystick and the boat (character
 // controller and BoatMove, speed 8).
-struct BoatRig {
-    Engine engine;
-    GameObject* boat = nullptr;
-    BoatMove* move = nullptr;
+json boatScene(Vec3 start, bool ramp) {
+    using namespace test_support::scene;
+    json objects = json::array();
+    if (ramp)  // rises towards +x from about x = 3, tilted 25 degrees
+        objects.push_back(object("ramp", {component("BoxCollider", {{"size", {10, 2, 20}}})}).name("Ramp").at({8, -1, 0}).euler({0, 0, 25}));
+    objects.push_back(object("joystick", {component("Joystick")}).name("Joystick"));
+    objects.push_back(object("boat", {component("CharacterController"),
+                                      component("BoatMove", {{"Joystick", ref("joystick")}, {"speed", 8}, {"rotationSmooth", 0.1f}})})
+                          .name("Boat").tag("Boat").at(start));
+    return sceneDoc(std::move(objects));
+}
 
-    explicit BoatRig(Vec3 start, bool ramp = false) {
-        auto scene = engine.newScene();
-        if (ramp) {  // rises towards +x from about x = 3, tilted 25 degrees
-            GameObject& r = scene->createObject("Ramp", "ramp");
-            r.transform().setPosition({8, -1, 0});
-            r.transform().setEulerAngles({0, 0, 25});
-            r.addComponent<BoxCollider>().size = {10, 2, 20};
-        }
-        GameObject& ui = scene->createObject("Joystick", "joystick");
-        Joystick& stick = ui.addComponent<Joystick>();
-        boat = &scene->createObject("Boat", "boat");
-        boat->tag = "Boat";
-        boat->transform().setPosition(start);
-        boat->addComponent<CharacterController>();
-        move = &boat->addComponent<BoatMove>();
-        move->Joystick = &stick;
-        move->speed = 8;
-        move->rotationSmooth = 0.1f;
-        engine.loadSceneNow(std::move(scene));
-    }
+struct BoatRig : SceneRig {
+    GameObject* boat = &obj("boat");
+    BoatMove* move = &get<BoatMove>("boat");
+
+    explicit BoatRig(Vec3 start, bool ramp = false) : SceneRig(boatScene(start, ramp)) {}
 
     void run(int frames, float h, float v) {
         for (int i = 0; i < frames; ++i) engine.frame(stickInput(h, v));

@@ -10,8 +10,8 @@
 #include "platform/core/engine.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "support/temp_dir.h"
 #include "platform/ui/widgets.h"
+#include "support/scene_rig.h"
 #include "support/stick.h"
 #include "player/controlPlayerAnimation.h"
 #include "player/movePlayer.h"
@@ -32,49 +32,40 @@ float yawError(float actual, float expected) { return deltaAngle(expected, actua
 // Flat ground (top at y = 0, optionally with a hole around x = 10), a joystick, a game manager
 // with its report1 label, and the hero with a character controller, movePlayer,
 // controlPlayerAnimation and an animator.
-struct HeroRig {
-    test_support::TempDir dataDir;  // the game manager reads the preferences
-    Engine engine;
-    GameObject* hero = nullptr;
-    movePlayer* move = nullptr;
-    Animator* anim = nullptr;
-    Text* report = nullptr;
+json heroScene(float rotationSmooth, Vec3 start, bool hole) {
+    using namespace test_support::scene;
+    auto ground = [](const char* id, Vec3 centre, Vec3 size) -> json {
+        return object(id, {component("BoxCollider", {{"size", {size.x, size.y, size.z}}})})
+            .name("Ground").tag("Ground").at(centre);
+    };
+    json objects = json::array();
+    if (hole) {  // a 4-unit gap from x = 8 to x = 12
+        objects.push_back(ground("groundA", {-11, -0.5f, 0}, {38, 1, 40}));
+        objects.push_back(ground("groundB", {31, -0.5f, 0}, {38, 1, 40}));
+    } else {
+        objects.push_back(ground("ground", {0, -0.5f, 0}, {80, 1, 80}));
+    }
+    objects.push_back(object("joystick", {component("Joystick")}).name("Joystick"));
+    objects.push_back(object("report1", {component("Text")}).name("report1"));
+    objects.push_back(object("gm", {component("GameManager", {{"report1", ref("report1")}})}).name("GameManager"));
+    objects.push_back(object("hero", {component("CharacterController"), component("Animator"),
+                                      component("movePlayer", {{"Joystick", ref("joystick")},
+                                                               {"speed", 6},
+                                                               {"rotationSmooth", rotationSmooth},
+                                                               {"isMove", true}}),
+                                      component("controlPlayerAnimation", {{"Animation", ref("hero", "Animator")}})})
+                          .name("Player").tag("Player").at(start));
+    return sceneDoc(std::move(objects));
+}
+
+struct HeroRig : SceneRig {
+    GameObject* hero = &obj("hero");
+    movePlayer* move = &get<movePlayer>("hero");
+    Animator* anim = &get<Animator>("hero");
+    Text* report = &get<Text>("report1");
 
     explicit HeroRig(float rotationSmooth = 0, Vec3 start = {0, 1.1f, 0}, bool hole = false)
-        : engine(EngineConfig{dataDir.path(), "", 1, true}) {
-        auto scene = engine.newScene();
-        auto ground = [&](const char* id, Vec3 centre, Vec3 size) {
-            GameObject& g = scene->createObject("Ground", id);
-            g.tag = "Ground";
-            g.transform().setPosition(centre);
-            g.addComponent<BoxCollider>().size = size;
-        };
-        if (hole) {  // a 4-unit gap from x = 8 to x = 12
-            ground("groundA", {-11, -0.5f, 0}, {38, 1, 40});
-            ground("groundB", {31, -0.5f, 0}, {38, 1, 40});
-        } else {
-            ground("ground", {0, -0.5f, 0}, {80, 1, 80});
-        }
-        GameObject& ui = scene->createObject("Joystick", "joystick");
-        Joystick& stick = ui.addComponent<Joystick>();
-        GameObject& label = scene->createObject("report1", "report1");
-        report = &label.addComponent<Text>();
-        GameObject& gm = scene->createObject("GameManager", "gm");
-        gm.addComponent<GameManager>().report1 = report;
-
-        hero = &scene->createObject("Player", "hero");
-        hero->tag = "Player";
-        hero->transform().setPosition(start);
-        hero->addComponent<CharacterController>();
-        anim = &hero->addComponent<Animator>();
-        move = &hero->addComponent<movePlayer>();
-        move->Joystick = &stick;
-        move->speed = 6;
-        move->rotationSmooth = rotationSmooth;
-        move->isMove = true;
-        hero->addComponent<controlPlayerAnimation>().Animation = anim;
-        engine.loadSceneNow(std::move(scene));
-    }
+        : SceneRig(heroScene(rotationSmooth, start, hole)) {}
 
     void run(int frames, float h, float v) {
         for (int i = 0; i < frames; ++i) engine.frame(stickInput(h, v));

@@ -26,6 +26,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene_io/scene_builder.h"
 #include "platform/scene_io/scene_loader.h"
+#include "support/temp_dir.h"
 
 namespace test_support {
 
@@ -59,10 +60,15 @@ inline std::vector<std::string> layers() { return {"Default", "Player", "Ground"
 }  // namespace rigs
 
 // An engine playing one scene document, with the input of the next frame held between frames.
+// Without a data directory in `config` it keeps preferences and saves in a fresh one of its own.
 class SceneRig {
+    std::unique_ptr<TempDir> ownData_;  // before the engine, which may read from it at once
+
 public:
     explicit SceneRig(platform::json doc, platform::EngineConfig config = {})
-        : engine(std::move(config)), doc_(std::move(doc)) {
+        : ownData_(config.dataDir.empty() ? std::make_unique<TempDir>() : nullptr),
+          engine(withData(std::move(config), ownData_.get())),
+          doc_(std::move(doc)) {
         // A scene load by build index (NextLevel, a reset) reloads this document with that index.
         engine.setSceneFactory([this](platform::Engine& e, int index) { return read(e, index); });
         engine.loadSceneNow(read(engine, doc_.value("buildIndex", -1)));
@@ -128,6 +134,10 @@ public:
     }
 
 private:
+    static platform::EngineConfig withData(platform::EngineConfig c, const TempDir* dir) {
+        if (dir) c.dataDir = dir->path();
+        return c;
+    }
     std::unique_ptr<platform::Scene> read(platform::Engine& e, int buildIndex) {
         platform::json d = doc_;
         if (buildIndex >= 0) d["buildIndex"] = buildIndex;

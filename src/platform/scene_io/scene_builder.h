@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 namespace platform::build {
@@ -47,6 +48,8 @@ struct Object {
     Object& at(std::initializer_list<float> position) { j["transform"]["position"] = position; return *this; }
     Object& euler(std::initializer_list<float> degrees) { j["transform"]["euler"] = degrees; return *this; }
     Object& scale(std::initializer_list<float> s) { j["transform"]["scale"] = s; return *this; }
+    Object& at(Vec3 p) { j["transform"]["position"] = {p.x, p.y, p.z}; return *this; }
+    Object& euler(Vec3 degrees) { j["transform"]["euler"] = {degrees.x, degrees.y, degrees.z}; return *this; }
     Object& add(json c) { j["components"].push_back(std::move(c)); return *this; }
     operator json() const& { return j; }
     operator json() && { return std::move(j); }
