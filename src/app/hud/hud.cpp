@@ -16,6 +16,16 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// The larger horizontal extent of an object's world scale, in world units.
+float worldWidth(const platform::Transform& t) {
+    float x = 1, z = 1;
+    for (const platform::Transform* p = &t; p; p = p->parent()) {
+        x *= std::fabs(p->localScale().x);
+        z *= std::fabs(p->localScale().z);
+    }
+    return std::max(x, z);
+}
+
 ImU32 rgba(Color c, float alphaScale = 1) {
     auto b = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
@@ -35,11 +45,11 @@ struct Painter {
         dl->AddText(font, size, at, rgba(colour), s.c_str());
     }
 
-    void image(const platform::Image& img, const ScreenRect& r) {
+    void image(const platform::Image& img, const ScreenRect& r, bool inWorld) {
         const float fill = std::clamp(std::isnan(img.fillAmount) ? 0.0f : img.fillAmount, 0.0f, 1.0f);
         if (img.color.a <= 0.001f || fill <= 0) return;
         const bool square = std::fabs(r.width() - r.height()) < 1.5f;
-        if (square && fill < 1) {  // a ring that fills clockwise from the top
+        if (square && (fill < 1 || inWorld)) {  // a ring that fills clockwise from the top
             ImVec2 c{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
             float radius = r.width() / 2 * 0.85f, thick = r.width() * 0.14f;
             dl->PathArcTo(c, radius, 0, 2 * kPi, 40);
@@ -97,6 +107,12 @@ struct Painter {
 
 void Hud::loadFont() {
     ImGuiIO& io = ImGui::GetIO();
+    // The first font added is ImGui's own (the inspector, the pause menu): a plain small one.
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 16.0f)) break;
+    }
+    if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
     for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
@@ -104,7 +120,7 @@ void Hud::loadFont() {
             if (font_) break;
         }
     }
-    if (!font_) font_ = io.Fonts->AddFontDefault();
+    if (!font_) font_ = io.Fonts->Fonts[0];
 }
 
 void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& viewProj, const StickMapper& stick, float mouseX,
@@ -116,17 +132,32 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
             auto* w = dynamic_cast<platform::Widget*>(c.get());
             if (!w || !w->isActiveAndEnabled()) continue;
             ScreenRect r;
-            if (isScreenWidget(*w)) {
+            const bool inWorld = !isScreenWidget(*w);
+            if (!inWorld) {
                 r = layout.place(w->rect);
             } else {  // hangs in the world, facing the camera
-                float clip[4];
-                viewProj.project(o.transform().position(), clip);
-                if (clip[3] <= 0.01f) continue;
-                float sx = (clip[0] / clip[3] * 0.5f + 0.5f) * layout.width, sy = (0.5f - clip[1] / clip[3] * 0.5f) * layout.height;
+                auto toScreen = [&](platform::Vec3 p, float& sx, float& sy) {
+                    float clip[4];
+                    viewProj.project(p, clip);
+                    if (clip[3] <= 0.01f) return false;
+                    sx = (clip[0] / clip[3] * 0.5f + 0.5f) * layout.width;
+                    sy = (0.5f - clip[1] / clip[3] * 0.5f) * layout.height;
+                    return true;
+                };
+                const platform::Vec3 at = o.transform().position();
+                float sx = 0, sy = 0, ax = 0, ay = 0, bx = 0, by = 0;
+                if (!toScreen(at, sx, sy)) continue;
                 r = layout.placeAt(w->rect, sx, sy);
+                // An image in the world is as wide as its object there (the ring around the spawner).
+                if (dynamic_cast<platform::Image*>(w) && toScreen(at + platform::Vec3{1, 0, 0}, ax, ay) &&
+                    toScreen(at + platform::Vec3{0, 0, 1}, bx, by)) {
+                    float perUnit = std::max(std::hypot(ax - sx, ay - sy), std::hypot(bx - sx, by - sy));
+                    float half = perUnit * worldWidth(o.transform()) / 2;
+                    if (half > 4) r = {sx - half, sy - half, sx + half, sy + half};
+                }
             }
             if (auto* t = dynamic_cast<platform::Text*>(w)) p.text(t->text, r, float(std::max(t->fontSize, 1)) * layout.scale, t->color);
-            else if (auto* i = dynamic_cast<platform::Image*>(w)) p.image(*i, r);
+            else if (auto* i = dynamic_cast<platform::Image*>(w)) p.image(*i, r, inWorld);
             else if (auto* s = dynamic_cast<platform::Slider*>(w)) p.slider(*s, r);
             else if (auto* b = dynamic_cast<platform::Button*>(w)) p.button(*b, r, r.contains(mouseX, mouseY));
             else if (dynamic_cast<platform::Joystick*>(w)) p.joystick(stick, r);

@@ -1,7 +1,7 @@
 // The heads-up display, drawn with Dear ImGui's draw lists from the scene's widgets in scene
-// order (a later widget draws over an earlier one): texts, images (a square one that is not full
-// is a ring, as the spawn timer; any other fills from the left), sliders as progress bars,
-// buttons, and the on-screen joystick. Layout: hud_layout.h.
+// order (a later widget draws over an earlier one): texts, images (a square one that is not full,
+// or hangs in the world, is a ring, as the spawn timer; any other fills from the left), sliders
+// as progress bars, buttons, and the on-screen joystick. Layout: hud_layout.h.
 #pragma once
 
 #include "app/hud/hud_layout.h"

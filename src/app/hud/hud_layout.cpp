@@ -43,4 +43,14 @@ platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, fl
     return hit;
 }
 
+platform::Button* topButton(platform::Engine& engine) {
+    platform::Button* top = nullptr;
+    engine.forEachObject([&](platform::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto* b : o.getComponents<platform::Button>())
+            if (b->isPressable() && isScreenWidget(*b)) top = b;
+    });
+    return top;
+}
+
 }  // namespace app

@@ -40,5 +40,8 @@ bool isScreenWidget(const platform::Widget& w);
 // The button that a click at (x, y) presses: the last drawn (topmost) screen button that is
 // active and enabled and contains the point; null when none.
 platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, float x, float y);
+// The topmost visible screen button anywhere: what the keyboard's Space or Enter (or the
+// controller's A) presses, so the game can be played without a pointer. Null when none shows.
+platform::Button* topButton(platform::Engine& engine);
 
 }  // namespace app

@@ -181,7 +181,8 @@ void Client::handleEvent(const SDL_Event& ev) {
             bool full = SDL_GetWindowFlags(win_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(win_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else if (!io.WantCaptureKeyboard && !paused_) {
-            if (std::string name = gameKeyName(k); !name.empty()) input_.keyDown(name);
+            if (k == SDLK_SPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER) input_.confirm(engine_);
+            else if (std::string name = gameKeyName(k); !name.empty()) input_.keyDown(name);
         }
         break;
     }
@@ -217,6 +218,7 @@ void Client::handleEvent(const SDL_Event& ev) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) paused_ = !paused_;
+        else if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A && !paused_) input_.confirm(engine_);
         break;
     default: break;
     }

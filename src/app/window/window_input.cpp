@@ -31,6 +31,10 @@ void WindowInput::pointerUp(platform::Engine& engine, int64_t pointer, float x, 
     held_.erase(it);
 }
 
+void WindowInput::confirm(platform::Engine& engine) {
+    if (platform::Button* b = topButton(engine)) presses_.push_back(b->label());
+}
+
 platform::FrameInput WindowInput::next(platform::Engine& /*engine*/, int64_t /*frame*/) {
     platform::FrameInput in;
     in.deltaTime = frameTime_;

@@ -32,8 +32,8 @@ public:
     void pointerUp(platform::Engine& engine, int64_t pointer, float x, float y);
     // A key went down (not a repeat): its name as the game tests it, e.g. "R".
     void keyDown(const std::string& name) { keys_.push_back(name); }
-    // A press of a button by name, as a click on it would (the controller's confirm button).
-    void press(const std::string& name) { presses_.push_back(name); }
+    // Space, Enter or the controller's A: presses the topmost button on screen, if one shows.
+    void confirm(platform::Engine& engine);
     void requestQuit() { quit_ = true; }
 
 private:

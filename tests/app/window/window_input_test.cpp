@@ -197,4 +197,14 @@ TEST_F(WindowInputTest, ClickOnAVisibleButtonPressesIt) {
     EXPECT_TRUE(input.next(engine, ++frame).presses.empty());
 }
 
+TEST_F(WindowInputTest, ConfirmKeyPressesTheButtonOnScreen) {
+    run(1);
+    input.confirm(engine);
+    run(1);
+    EXPECT_FALSE(panelShown());
+    input.confirm(engine);  // nothing shows now: no press, no warning
+    platform::FrameInput in = input.next(engine, ++frame);
+    EXPECT_TRUE(in.presses.empty());
+}
+
 }  // namespace
