@@ -36,9 +36,9 @@ void aMemberControl::Start() {
 }
 
 void aMemberControl::Update() {
-    cE();
-    Dead();
-    GameOver();
+    cE();           // target tracking, the attack timer, the rejoin
+    Dead();         // before the island check: a warrior dying now returns through its death
+    GameOver();     // the island is won: go home
     chooseDamage();
 }
 
