@@ -44,8 +44,8 @@ Object at(Object o, double x, double y, double z) {
 void boat(Level& level, const Section& layout) {
     // The port, on the home island's shore.
     const Section port = layout.child("port");
-    const auto portAt = port.numbers("at", {0, 18});
-    const auto portSize = port.numbers("size", {8, 8});
+    const auto portAt = port.numbers("at", {0, 17});
+    const auto portSize = port.numbers("size", {8, 10});
     level.add(at(object("port", {volume(portSize[0], portSize[1]), component("BoardDeck", {{"UI", platform::build::ref("boardButton")}})})
                      .name("Port"),
                  level.home.x + portAt[0], level.home.top, level.home.z + portAt[1]));
