@@ -24,7 +24,7 @@ bool readNumber(const std::string& text, T& out) {
 
 const char* usageLine() {
     return "usage: isle-conquest [--headless] [--scene FILE] [--frames N] [--input SCRIPT] [--record FILE] "
-           "[--dump OUT] [--data-dir DIR] [--seed K] [--autoplay [--levels N]] [--screenshot PNG] [--fullscreen] [--help]";
+           "[--dump OUT] [--data-dir DIR] [--seed K] [--autoplay [--levels N]] [--screenshot PNG] [--fullscreen] [--size WxH] [--help]";
 }
 
 std::string helpText() {
@@ -43,6 +43,7 @@ std::string helpText() {
            "  --levels N       with --autoplay: stop after winning N levels (default 1)\n"
            "  --screenshot PNG write the last of the --frames N frames drawn in the window as a PNG\n"
            "  --fullscreen     open the window full screen (F11 toggles it)\n"
+           "  --size WxH       window size in pixels (default 1280x720; 720x1280 looks like a phone)\n"
            "  --help           show this text\n"
            "Exit status: 0 done, 1 no window client, 2 bad command line or broken scene or script file.\n";
 }
@@ -54,6 +55,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
     };
     std::vector<std::string> given;
+    bool sizeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
         bool inlineValue = false;
@@ -69,7 +71,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             continue;
         }
         const bool known = name == "--scene" || name == "--frames" || name == "--input" || name == "--record" || name == "--dump" ||
-                           name == "--data-dir" || name == "--seed" || name == "--levels" || name == "--screenshot";
+                           name == "--data-dir" || name == "--seed" || name == "--levels" || name == "--screenshot" || name == "--size";
         if (!known) return bad((name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + args[i] + "'");
         if (std::find(given.begin(), given.end(), name) != given.end()) return bad(name + " is given twice");
         given.push_back(name);
@@ -98,6 +100,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.run.dump = value;
         } else if (name == "--screenshot") {
             out.screenshot = value;
+        } else if (name == "--size") {
+            const size_t x = value.find('x');
+            if (x == std::string::npos || !readNumber(value.substr(0, x), out.width) || !readNumber(value.substr(x + 1), out.height) ||
+                out.width < 64 || out.height < 64 || out.width > 16384 || out.height > 16384)
+                return bad("--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384, not '" + value + "'");
+            sizeGiven = true;
         } else {
             out.run.dataDir = value;
         }
@@ -106,8 +114,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (std::find(given.begin(), given.end(), "--levels") != given.end() && !out.autoplay)
         return bad("--levels goes with --autoplay");
     if (out.autoplay && !out.run.input.empty()) return bad("--autoplay and --input both give the input; choose one");
-    if (out.headless && (!out.screenshot.empty() || out.fullscreen))
-        return bad(std::string(out.fullscreen ? "--fullscreen" : "--screenshot") + " needs the window (not --headless)");
+    if (out.headless && (!out.screenshot.empty() || out.fullscreen || sizeGiven))
+        return bad(std::string(out.fullscreen ? "--fullscreen" : sizeGiven ? "--size" : "--screenshot") + " needs the window (not --headless)");
     if (!out.screenshot.empty() && !out.framesGiven) return bad("--screenshot needs --frames N");
     return true;
 }
@@ -129,6 +137,8 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         w.framesGiven = cl.framesGiven;
         w.screenshot = cl.screenshot;
         w.fullscreen = cl.fullscreen;
+        w.width = cl.width;
+        w.height = cl.height;
         // The bot in the window plays until closed (or --frames), so a person can watch it.
         if (cl.autoplay) w.run.source = [levels = cl.levels] { return std::make_unique<autopilot::Autopilot>(levels); };
         return runWindow(w, err);

@@ -1,6 +1,6 @@
 // Command line of isle-conquest:
 //   isle-conquest [--scene FILE] [--frames N [--screenshot PNG]] [--input SCRIPT | --autoplay]
-//                 [--record FILE] [--dump OUT] [--data-dir DIR] [--seed K] [--fullscreen]
+//                 [--record FILE] [--dump OUT] [--data-dir DIR] [--seed K] [--fullscreen] [--size WxH]
 //                                                                   the window client
 //   isle-conquest --headless --scene FILE --frames N [--input SCRIPT] [--record FILE]
 //                 [--dump OUT] [--data-dir DIR] [--seed K]
@@ -26,6 +26,7 @@ struct CommandLine {
     HeadlessOptions run;
     std::string screenshot;  // window only, needs --frames
     bool fullscreen = false; // window only
+    int width = 1280, height = 720;  // window only: --size WxH
 };
 
 // Parses the arguments after the program name. Returns false with one line in `error`.

@@ -66,6 +66,9 @@ TEST(CommandLine, ParsesEveryOptionInBothForms) {
         {{"--headless", "--frames", "1", "--screenshot", "a.png"}, "--screenshot needs the window (not --headless)"},
         {{"--headless", "--frames", "1", "--fullscreen"}, "--fullscreen needs the window (not --headless)"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--size", "640"}, "--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384, not '640'"},
+        {{"--size", "32x900"}, "--size needs WIDTHxHEIGHT in pixels, each from 64 to 16384, not '32x900'"},
+        {{"--headless", "--frames", "1", "--size", "720x1280"}, "--size needs the window (not --headless)"},
     };
     for (const auto& [args, message] : bad) {
         SCOPED_TRACE(message);

@@ -280,7 +280,13 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
 
 void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height) {
     const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
-    viewProj_ = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) * Mat4::lookAt(view.eye, view.target, Vec3::up());
+    // A tall (phone) window keeps the width of view a wide one has, seeing more above and below.
+    float fov = view.fieldOfView;
+    if (aspect < 16.0f / 9.0f) {
+        float wide = std::atan(std::tan(fov * platform::kDeg2Rad / 2) * 16.0f / 9.0f);
+        fov = std::min(2 * std::atan(std::tan(wide) / aspect) * platform::kRad2Deg, 100.0f);
+    }
+    viewProj_ = Mat4::perspective(fov, aspect, view.nearClip, view.farClip) * Mat4::lookAt(view.eye, view.target, Vec3::up());
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.
     const float texel = 2 * kShadowExtent / kShadowSize;

@@ -43,7 +43,6 @@ struct Window {
     SDL_GameController* pad = nullptr;
 
     bool open(const WindowOptions& o, std::ostream& err) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
             SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             err << "isle-conquest: no window can be opened here: " << SDL_GetError() << "\n";
