@@ -25,7 +25,7 @@ const Count kCounts[] = {
     {"movePlayer", 1},  {"BoatControl", 1},  {"BoatMove", 1},        {"Joystick", 1}, {"TownHallManager", 4},
     {"waitingAreaUnlockPoint", 3}, {"WarriorManager", 1}, {"armyMemberSpwanner", 1}, {"followPlayer", 1},
     {"afkWManager", 4}, {"PlayerBase", 1}, {"playerAutoAttack", 1}, {"playerHPManager", 1},
-    {"movePlayerAi", 1}, {"BoardDeck", 1}, {"deboardDeck", 4}, {"TutorialManager", 1},
+    {"movePlayerAi", 1}, {"BoardDeck", 5}, {"deboardDeck", 5}, {"TutorialManager", 1},
 };
 
 // Reference fields that must be filled. `length` -1: one reference; otherwise a list of exactly

@@ -2,7 +2,8 @@
 // only: three warriors spawn, the hero calls them on the follow plate, walks to the port and
 // boards; the squad is seated one by one, the stick steers the boat across to the first enemy
 // island, where the shore stops it at the landing deck; Land sends the hero and then every warrior
-// ashore, following him, and the stick walks the hero again.
+// ashore, following him, and the stick walks the hero again. The deck is a port too: back on it,
+// he boards again with the squad.
 #include <cmath>
 
 #include "play/scenario.h"
@@ -18,14 +19,17 @@ constexpr const char* kScript = R"([
     {"t": 12.0, "press": "boardButton"},
     {"t": 15.0, "stick": [-1, 1]}, {"t": 18.75, "stick": [1, 1]}, {"t": 22.75, "stick": [0, 0]},
     {"t": 24.0, "press": "landButton1"},
-    {"t": 27.0, "stick": [-1, 1]}, {"t": 27.5, "stick": [0, 0]}
+    {"t": 27.0, "stick": [-1, 1]}, {"t": 27.5, "stick": [0, 0]},
+    {"t": 28.0, "stick": [1, -1]}, {"t": 28.5, "stick": [0, 0]},
+    {"t": 29.5, "press": "deckBoardButton1"}
 ])";
 // -x 4, +z 3 to the follow plate at (-4, 3); Follow once the three wait at their slots; +x 4, +z 13
 // to the port's shore at (0, 16); Board; sail -x 30 from the port at (0, 21), then +z into the
-// first enemy island's south shore (z 51.5 there), its deck around (-30, 50); Land; walk -x 3.
+// first enemy island's south shore (z 51.5 there), its deck around (-30, 50); Land; walk -x 3 and
+// back; Board again at that deck.
 
 constexpr int kPorted = 714, kBoardFrom = 720, kSeated = 894, kCrossing = 1200, kAtDeck = 1434, kLanded = 1614,
-              kEnd = 1800;
+              kWalked = 1674, kEnd = 2040;
 
 double flat(const play::json& a, const play::json& b) {
     return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
@@ -45,7 +49,7 @@ PLAY_SCENARIO(boat_trip_board_sail_and_land_on_the_first_enemy_island) {
     s.run.scene = play::assetScene("level1.json");
     s.run.script = kScript;
     s.run.frames = kEnd;
-    s.run.dumpFrames = {kPorted, kSeated, kCrossing, kAtDeck, kLanded};
+    s.run.dumpFrames = {kPorted, kSeated, kCrossing, kAtDeck, kLanded, kWalked};
     for (int f = kBoardFrom; f <= kBoardFrom + 60; f += 6) s.run.dumpFrames.push_back(f);
     s.check = [](const play::Outcome& run) {
         auto at = [&](int frame) { return &run.dumps.at(frame); };
@@ -97,9 +101,9 @@ PLAY_SCENARIO(boat_trip_board_sail_and_land_on_the_first_enemy_island) {
         EXPECT_EQ(run.fields("deck1", "deboardDeck", at(kAtDeck))["Boat"], "boat");
 
         // Landed: every warrior back in the squad, on the island, following the hero; seats free.
-        for (int f : {kLanded, kEnd}) {
+        for (int f : {kLanded, kWalked}) {
             SCOPED_TRACE(f);
-            const play::json* d = f == kEnd ? nullptr : at(f);
+            const play::json* d = at(f);
             const play::json hero = run.object("hero", d);
             const play::json pc = run.fields("hero", "playerControl", d);
             EXPECT_EQ(hero["parent"], nullptr);
@@ -124,9 +128,9 @@ PLAY_SCENARIO(boat_trip_board_sail_and_land_on_the_first_enemy_island) {
         // the boat, none on the island still to conquer.
         struct Arrows { int frame; bool player, boat; const char* target; };
         for (const Arrows& a : {Arrows{kPorted, true, false, "boat"}, Arrows{kCrossing, false, true, "townhall1"},
-                                Arrows{kEnd, false, false, "boat"}}) {
+                                Arrows{kWalked, false, false, "boat"}}) {
             SCOPED_TRACE(a.frame);
-            const play::json* d = a.frame == kEnd ? nullptr : at(a.frame);
+            const play::json* d = at(a.frame);
             EXPECT_EQ(run.object("playerArrow", d)["activeSelf"].get<bool>(), a.player);
             EXPECT_EQ(run.object("boatArrow", d)["activeSelf"].get<bool>(), a.boat);
             EXPECT_EQ(run.fields("tutorial", "TutorialManager", d)["lookTowards"], a.target);
@@ -136,9 +140,16 @@ PLAY_SCENARIO(boat_trip_board_sail_and_land_on_the_first_enemy_island) {
                                          hall["position"][2].get<double>() - arrow["position"][2].get<double>()) * 180 / M_PI;
         EXPECT_NEAR(std::remainder(arrow["euler"][1].get<double>() - toHall, 360.0), 0, 0.5) << "points at the hall";
 
-        const play::json landed = run.object("hero", at(kLanded))["position"], end = run.object("hero")["position"];
-        EXPECT_NEAR(landed[0].get<double>() - end[0].get<double>(), 3.0, 0.2) << "the stick walks the hero";
-        EXPECT_FALSE(enabled(run.object("hero"), "movePlayerAi"));
+        const play::json landed = run.object("hero", at(kLanded))["position"], walked = run.object("hero", at(kWalked))["position"];
+        EXPECT_NEAR(landed[0].get<double>() - walked[0].get<double>(), 3.0, 0.2) << "the stick walks the hero";
+        EXPECT_FALSE(enabled(run.object("hero", at(kWalked)), "movePlayerAi"));
+
+        // Aboard again from the enemy deck, the three seated, the stick back for the boat.
+        EXPECT_EQ(run.object("hero")["parent"], "boat/driver");
+        EXPECT_EQ(passengers(nullptr).size(), 3u);
+        EXPECT_TRUE(run.fields("hero", "playerControl")["aMan"].empty());
+        EXPECT_TRUE(enabled(run.object("joystick"), "Joystick"));
+        EXPECT_TRUE(enabled(run.object("boat"), "BoatMove"));
     };
     return s;
 }

@@ -1,13 +1,20 @@
 // "boat": the boat trip.
 //   "at": [x, z], "yaw": 0, "speed": 8       // the boat afloat at the port, world position; sailing speed
-//   "port": { "at": [x, z], "size": [w, d] }  // the port's volume, from the home island's origin: it must
-//                                             // hold the hero standing on the shore and the boat
+//   "port": { "at": [x, z], "size": [w, d], "assembly": [x, z] }
+//                                             // the home port's volume, from the home island's origin: it
+//                                             // must hold the hero standing on the shore and the boat;
+//                                             // "assembly" is where a landing at home carries the hero
 //   "decks": [ { "island": 1, "at": [x, z], "size": [w, d], "assembly": [x, z] }, ... ]
 //                                             // landing decks, from their enemy island's origin (island
 //                                             // 1 is the first of "islands.enemy"); "assembly" is where
 //                                             // the hero is carried ashore
-// The port with its Board button, each deck with its own Land button (a button calls one deck), and
-// the boat prefab. Lists for later sections: ids "decks".
+// The home port and every deck are both: one can board and land at each (BoardDeck and deboardDeck
+// on one object), so the hero sails on from a conquered island or home again. Each has its own
+// Board and Land button, since a button calls one component. Ids: "port" with "boardButton" and
+// "portLandButton"; "deckN" with "landButtonN" and "deckBoardButtonN". Lists for later sections:
+// ids "decks".
+#include <vector>
+
 #include "levelgen/sections.h"
 
 using namespace platform::build;
@@ -39,17 +46,30 @@ Object at(Object o, double x, double y, double z) {
     return o.at({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
 }
 
+// A port or deck at (x, z) on ground of height `top`: its volume, a BoardDeck and a deboardDeck
+// with their buttons, and the assembly area (world x, z) the landing carries the hero to.
+void dock(Level& level, const std::string& id, const std::string& name, const std::string& boardButton,
+          const std::string& landButton, double x, double top, double z, std::vector<double> size,
+          std::vector<double> assembly) {
+    level.add(at(object(id, {volume(size[0], size[1]), component("BoardDeck", {{"UI", platform::build::ref(boardButton)}}),
+                             component("deboardDeck", {{"UI", platform::build::ref(landButton)},
+                                                       {"AssemblyArea", platform::build::ref(id + "Assembly")}})})
+                     .name(name),
+                 x, top, z));
+    level.add(at(object(id + "Assembly").name("AssemblyArea").parent(id), assembly[0] - x, kHeroHalfHeight, assembly[1] - z));
+    level.add(button(boardButton, "BoardButton", id, "BoardDeck", "boardOnBoat", "Board"));
+    level.add(button(landButton, "LandButton", id, "deboardDeck", "DeboardBoatButton", "Land"));
+}
+
 }  // namespace
 
 void boat(Level& level, const Section& layout) {
-    // The port, on the home island's shore.
     const Section port = layout.child("port");
     const auto portAt = port.numbers("at", {0, 17});
-    const auto portSize = port.numbers("size", {8, 10});
-    level.add(at(object("port", {volume(portSize[0], portSize[1]), component("BoardDeck", {{"UI", platform::build::ref("boardButton")}})})
-                     .name("Port"),
-                 level.home.x + portAt[0], level.home.top, level.home.z + portAt[1]));
-    level.add(button("boardButton", "BoardButton", "port", "BoardDeck", "boardOnBoat", "Board"));
+    const auto portAssembly = port.numbers("assembly", {portAt[0], portAt[1] - 4});
+    dock(level, "port", "Port", "boardButton", "portLandButton", level.home.x + portAt[0], level.home.top,
+         level.home.z + portAt[1], port.numbers("size", {8, 10}),
+         {level.home.x + portAssembly[0], level.home.z + portAssembly[1]});
 
     // The decks come before the boat in scene order, after the hero: a seat freed by a landing is
     // back in the boat's free list before the hero's squad upkeep next looks at it.
@@ -60,17 +80,11 @@ void boat(Level& level, const Section& layout) {
         if (island < 1 || island > static_cast<int>(level.enemies.size()))
             d.fail("island", "must name one of the " + std::to_string(level.enemies.size()) + " enemy islands");
         const Island& ground = level.enemies[static_cast<size_t>(island - 1)];
-        const std::string id = "deck" + std::to_string(i + 1), landId = "landButton" + std::to_string(i + 1);
+        const std::string n = std::to_string(i + 1), id = "deck" + n;
         const auto deckAt = d.numbers("at", {0, -10});
-        const auto size = d.numbers("size", {10, 8});
         const auto assembly = d.numbers("assembly", {0, -6});
-        level.add(at(object(id, {volume(size[0], size[1]),
-                                 component("deboardDeck", {{"UI", platform::build::ref(landId)}, {"AssemblyArea", platform::build::ref(id + "Assembly")}})})
-                         .name("LandingDeck"),
-                     ground.x + deckAt[0], ground.top, ground.z + deckAt[1]));
-        level.add(at(object(id + "Assembly").name("AssemblyArea").parent(id), assembly[0] - deckAt[0], kHeroHalfHeight,
-                     assembly[1] - deckAt[1]));
-        level.add(button(landId, "LandButton", id, "deboardDeck", "DeboardBoatButton", "Land"));
+        dock(level, id, "LandingDeck", "deckBoardButton" + n, "landButton" + n, ground.x + deckAt[0], ground.top,
+             ground.z + deckAt[1], d.numbers("size", {10, 10}), {ground.x + assembly[0], ground.z + assembly[1]});
         level.ids["decks"].push_back(id);
     }
 
