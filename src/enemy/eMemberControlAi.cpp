@@ -47,6 +47,8 @@ void collectFaders(platform::GameObject& o, std::vector<materialFadeOut*>& out) 
 void eMemberControlAi::Start() {
     x = 0;
     hallManager = gameObject().getComponentInParent<TownHallManager>();
+    // Without its health holder a defender would read as dead at once; the holder sits beside it.
+    if (!hCon) hCon = gameObject().getComponent<eMemberHealthControl>();
 }
 
 void eMemberControlAi::Update() {
