@@ -4,7 +4,9 @@
 
 #include <stb/stb_image.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -119,6 +121,26 @@ TEST(WindowClient, LevelOneUnderTheAutopilotShowsTheSeaAndTheCoinLabel) {
     app::ScreenRect box = coinLabelBox(ISLE_SOURCE_DIR "/assets/scenes/level1.json");
     ASSERT_GT(box.width(), 10) << "level 1 has a coin label";
     EXPECT_GT(img.brightIn(int(box.x0), int(box.y0), int(box.x1), int(box.y1), 220), 30) << "the balance is written there";
+}
+
+TEST(WindowClient, PlaysInRealTimeAndAQuitSignalSavesAndDumps) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    TempDir dir;
+    // A person's session: no --frames; SIGTERM (as from closing a terminal) ends it like Quit.
+    std::string game = quoted(ISLE_BINARY) + " --data-dir " + quoted(dir / "data") + " --dump " + quoted(dir / "dump.json") +
+                       " >" + quoted(dir / "out.txt") + " 2>&1";
+    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' sh -c " +
+                      quoted(game + " & p=$!; sleep 2; kill -TERM $p; wait $p; echo $? >" + quoted(dir / "status.txt"));
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(TempDir::read(dir / "status.txt"), "0\n") << TempDir::read(dir / "out.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/prefs.json")) << "the quit callbacks saved the balance";
+    platform::json dump = platform::parseJsonText(TempDir::read(dir / "dump.json"), "dump");
+    const double frames = dump.at("frame").get<double>();
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 60 * wall + 2) << "game time never runs ahead of the clock";
+    EXPECT_NEAR(dump.at("time").get<double>(), frames / 60, 0.01) << "every frame is 1/60 s";
 }
 
 }  // namespace
