@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,23 +103,36 @@ TEST(LevelGenerator, BadLayoutsAndScenesTheLoaderRefusesFailWithOneLine) {
     }
 }
 
-// The build's first scene from a fresh storage folder: it loads, and after ten seconds the hero
-// stands on the home island's top (1) with his 2-unit controller, neither sunk nor fallen.
-TEST(LevelGenerator, FirstLevelPlaysAndTheHeroStandsOnTheHomeIsland) {
-    TempDir data;
-    app::HeadlessOptions o;
-    o.frames = 600;
-    o.dataDir = data.path();
-    o.dump = data / "dump.json";
-    o.echoLog = false;
-    std::ostringstream err;
-    ASSERT_EQ(app::runHeadless(o, err), 0) << err.str();
-    std::ifstream in(o.dump);
-    const json dump = json::parse(in);
-    const json* hero = nullptr;
-    for (const json& obj : dump["objects"])
-        if (obj["name"] == "Player") hero = &obj;
-    ASSERT_NE(hero, nullptr);
-    EXPECT_NEAR((*hero)["position"][1].get<float>(), 2.08f, 0.02f);
-    for (const json& line : dump["log"]) EXPECT_EQ(line.get<std::string>().rfind("Error", 0), std::string::npos) << line;
+// The build's first scene from a fresh storage folder, for ten seconds: it loads and plays, and the
+// hero stands on the home island's top (1) with his 2-unit controller, neither sunk nor fallen;
+// walking into the shore, he is held at the island's edge instead of falling into the sea.
+TEST(LevelGenerator, FirstLevelPlaysAndTheHeroStaysOnTheHomeIsland) {
+    struct Case { const char* what; const char* script; bool moved; } cases[] = {
+        {"standing", "", false},
+        {"walking into the shore", R"([{ "t": 0, "stick": [1, 0] }])", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir data;
+        app::HeadlessOptions o;
+        o.frames = 600;
+        o.dataDir = data.path();
+        o.dump = data / "dump.json";
+        o.echoLog = false;
+        if (*c.script) o.input = data.write("input.json", c.script);
+        std::ostringstream err;
+        ASSERT_EQ(app::runHeadless(o, err), 0) << err.str();
+        std::ifstream in(o.dump);
+        const json dump = json::parse(in);
+        const json* hero = nullptr;
+        for (const json& obj : dump["objects"])
+            if (obj["name"] == "Player") hero = &obj;
+        ASSERT_NE(hero, nullptr);
+        const json& p = (*hero)["position"];
+        EXPECT_NEAR(p[1].get<float>(), 2.08f, 0.02f);
+        // The home outline's edge x + z = 30 holds him at his radius and skin (0.58) from it.
+        if (c.moved) EXPECT_NEAR(p[0].get<float>() + p[2].get<float>(), 30.0f - 0.58f * std::sqrt(2.0f), 0.05f);
+        else EXPECT_EQ(p[0].get<float>() + p[2].get<float>(), 0.0f);
+        for (const json& line : dump["log"]) EXPECT_EQ(line.get<std::string>().rfind("Error", 0), std::string::npos) << line;
+    }
 }

@@ -1,9 +1,11 @@
 // "islands": the sea, the home island and the enemy islands' ground.
 //   "sea":   { "size": 400 }                                  // square plane at y = 0, units
-//   "home":  { "at": [x, z], "outline": [[x, z], ...], "height": 1 }
-//   "enemy": [ { "at": [x, z], "outline": [...], "height": 1 }, ... ]   // four per level
+//   "home":  { "at": [x, z], "outline": [[x, z], ...], "height": 1, "fence": 2 }
+//   "enemy": [ { "at": [x, z], "outline": [...], "height": 1, "fence": 2 }, ... ]   // four per level
 // Each ground is a named island mesh (meshes/levelN/<id>.json) with its collider, its look and a
-// navigation surface, tagged "Ground".
+// navigation surface, tagged "Ground". "fence" (units above the top, 0 for none) raises invisible
+// walls along the outline, so that the hero cannot walk off into the sea; they are a separate
+// object outside the ground, so the navigation bake does not see them.
 #include "levelgen/sections.h"
 
 using namespace platform::build;
@@ -31,6 +33,16 @@ Island ground(Level& level, const Section& layout, const std::string& id, const 
                           component("NavMeshSurface")})
                   .name("Ground").tag("Ground").layer("Ground")
                   .at({static_cast<float>(island.x), 0, static_cast<float>(island.z)}));
+
+    const double fence = layout.number("fence", 2);
+    if (fence < 0) layout.fail("fence", "must be 0 (none) or more");
+    if (fence > 0) {
+        const std::string fenceMesh = level.addMesh(id + "_fence", json{{"shape", "fence"}, {"outline", outline},
+                                                                          {"height", island.top + fence}, {"bottom", island.top}});
+        level.add(object(id + "Fence", {component("MeshCollider", {{"mesh", fenceMesh}})})
+                      .name("Fence").layer("Ground")
+                      .at({static_cast<float>(island.x), 0, static_cast<float>(island.z)}));
+    }
     return island;
 }
 

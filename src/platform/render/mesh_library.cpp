@@ -81,7 +81,7 @@ private:
     Mesh shape() const {
         const json& s = doc_["shape"];
         const std::string kind = s.is_string() ? s.get<std::string>() : "";
-        if (kind == "island") {
+        if (kind == "island" || kind == "fence") {
             allow({"shape", "outline", "height", "bottom"});
             IslandShape island;
             const json& l = list("outline");
@@ -91,7 +91,7 @@ private:
             }
             island.height = number("height", island.height, false);
             island.bottom = number("bottom", island.bottom, false);
-            return makeIsland(island);
+            return kind == "island" ? makeIsland(island) : makeFence(island);
         }
         if (kind == "box") {
             allow({"shape", "size"});
@@ -117,7 +117,7 @@ private:
             if (h < 2 * r) throw MeshError("height: a capsule is at least twice its radius tall");
             return kind == "capsule" ? makeCapsule(r, h, segments()) : makeCone(r, h, segments());
         }
-        throw MeshError("shape: expected one of island, box, plane, sphere, cylinder, capsule, cone");
+        throw MeshError("shape: expected one of island, fence, box, plane, sphere, cylinder, capsule, cone");
     }
 
     Mesh explicitData() const {

@@ -46,6 +46,9 @@ struct IslandShape {
     float bottom = -3.0f;                          // foot of the skirt, below `height`
 };
 Mesh makeIsland(const IslandShape& shape);  // throws MeshError for a bad outline
+// Only the walls along an outline, from y = `bottom` up to y = `height` (an invisible fence at an
+// island's edge, so that walking off it is not possible). Throws MeshError for a bad outline.
+Mesh makeFence(const IslandShape& shape);
 
 // Reads a mesh file's contents; `source` names the file in messages. Throws MeshError.
 Mesh parseMesh(const json& doc, const std::string& source);
@@ -99,6 +102,7 @@ template <> struct FieldCodec<MeshName> {
 // ---- Mesh files: <asset directory>/meshes/NAME.json ----
 // Either a shape made from parameters (lengths in local units; unknown keys are errors):
 //   { "shape": "island", "outline": [[x, z], ...], "height": 1, "bottom": -3 }
+//   { "shape": "fence", "outline": [[x, z], ...], "height": 3, "bottom": 1 }    // walls only
 //   { "shape": "box", "size": [x, y, z] }
 //   { "shape": "sphere", "radius": 0.5, "segments": 24 }
 //   { "shape": "cylinder" | "capsule" | "cone", "radius": 0.5, "height": 2, "segments": 24 }

@@ -237,11 +237,34 @@ Mesh makePlane(float sizeX, float sizeZ) {
     return m;
 }
 
-Mesh makeIsland(const IslandShape& shape) {
+namespace {
+
+// One wall per edge from `bottom` to `top`, each with its own outward normal (hard edges at the
+// corners). `p` runs upward (see upwardArea).
+void addWalls(Mesh& m, const std::vector<Point>& p, float bottom, float top) {
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Point a = p[i], b = p[(i + 1) % p.size()];
+        const Vec3 out = Vec3{-(b.second - a.second), 0, b.first - a.first}.normalized();
+        int ta = addVertex(m, {a.first, top, a.second}, out);
+        int tb = addVertex(m, {b.first, top, b.second}, out);
+        int bb = addVertex(m, {b.first, bottom, b.second}, out);
+        int ba = addVertex(m, {a.first, bottom, a.second}, out);
+        addQuad(m, ta, tb, bb, ba, out);
+    }
+}
+
+std::vector<Point> upwardOutline(const IslandShape& shape) {
     std::vector<Point> p = shape.outline;
     checkOutline(p);
     if (!(shape.height > shape.bottom)) throw MeshError("height: must be above bottom");
     if (upwardArea(p) < 0) std::reverse(p.begin(), p.end());
+    return p;
+}
+
+}  // namespace
+
+Mesh makeIsland(const IslandShape& shape) {
+    const std::vector<Point> p = upwardOutline(shape);
     const std::vector<int> cap = triangulate(p);
     Mesh m;
     // No bottom face: the navigation bake makes every mesh face walkable from above, and a floor
@@ -249,16 +272,13 @@ Mesh makeIsland(const IslandShape& shape) {
     const Vec3 up{0, 1, 0};
     for (const Point& q : p) addVertex(m, {q.first, shape.height, q.second}, up);
     for (size_t i = 0; i + 2 < cap.size(); i += 3) addFace(m, cap[i], cap[i + 1], cap[i + 2], up);
-    // The skirt: one wall per edge, each with its own outward normal (hard edges at the corners).
-    for (size_t i = 0; i < p.size(); ++i) {
-        const Point a = p[i], b = p[(i + 1) % p.size()];
-        const Vec3 out = Vec3{-(b.second - a.second), 0, b.first - a.first}.normalized();
-        int ta = addVertex(m, {a.first, shape.height, a.second}, out);
-        int tb = addVertex(m, {b.first, shape.height, b.second}, out);
-        int bb = addVertex(m, {b.first, shape.bottom, b.second}, out);
-        int ba = addVertex(m, {a.first, shape.bottom, a.second}, out);
-        addQuad(m, ta, tb, bb, ba, out);
-    }
+    addWalls(m, p, shape.bottom, shape.height);  // the skirt
+    return m;
+}
+
+Mesh makeFence(const IslandShape& shape) {
+    Mesh m;
+    addWalls(m, upwardOutline(shape), shape.bottom, shape.height);
     return m;
 }
 
