@@ -80,6 +80,8 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
     const Case cases[] = {
         {typo, "", "", typo + ": object 'hero': component 'IoProbe': unknown field 'sped'\n"},
         {dir / "missing.json", "", "", dir / "missing.json" + ": cannot open: No such file or directory\n"},
+        {dir.path(), "", "", dir.path() + ": is a directory, not a file\n"},
+        {good, dir.path(), "", dir.path() + ": is a directory, not a file\n"},
         {good, script, "", script + ": entry 0: 'stick': expected [h, v] with each in [-1, 1], found [0,3]\n"},
         {good, "", dir / "no/dir/out.json", "isle-conquest: " + (dir / "no/dir/out.json") + ": cannot write: No such file or directory\n"},
     };

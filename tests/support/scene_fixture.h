@@ -33,7 +33,16 @@ inline platform::Scene& loadJson(platform::Engine& engine, const std::string& js
     return engine.scene();
 }
 
+// The same for a document built in code (platform/scene_io/scene_builder.h); a list of objects
+// stands for {"objects": [...]}.
+inline platform::Scene& loadDoc(platform::Engine& engine, platform::json doc) {
+    if (doc.is_array()) doc = platform::json{{"objects", std::move(doc)}};
+    engine.loadSceneNow(platform::readSceneJson(engine, doc, "fixture"));
+    return engine.scene();
+}
+
 }  // namespace test_support
 
+using test_support::loadDoc;
 using test_support::loadJson;
 using test_support::sceneFromJson;
