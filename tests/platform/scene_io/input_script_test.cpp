@@ -98,6 +98,10 @@ TEST(InputScript, BrokenScriptsNameTheFileAndTheEntry) {
         {R"([{"t": 0, "press": ""}])", "run.json: entry 0: 'press': expected a non-empty string, found a string"},
         {R"([{"t": 0, "dump": 3}])", "run.json: entry 0: 'dump': expected a non-empty string, found a whole number"},
         {R"([{"t": 0}])", "run.json: entry 0: does nothing: give 'stick', 'press', 'key' or 'dump'"},
+        {R"([{"t": 0, "key": "R", "held": true}])", "run.json: entry 0: 'held' belongs to a 'stick' entry"},
+        {R"([{"t": 0, "stick": [0, 0], "held": 1}])", "run.json: entry 0: 'held': expected true or false, found a whole number"},
+        {R"([{"t": 0, "stick": [0, 0], "touch": -1}])",
+         "run.json: entry 0: 'touch': expected a touch id (a whole number from 0 to 4294967295), found -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
