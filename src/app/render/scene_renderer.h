@@ -25,6 +25,8 @@ public:
 
     // Draws into the bound framebuffer of width x height pixels.
     void draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
+    // Forgets what was kept for the objects of the scene that was replaced.
+    void sceneChanged() { colliderMeshes_.clear(); }
     // The last frame's world-to-clip matrix, for placing labels in the world.
     const Mat4& viewProjection() const { return viewProj_; }
 

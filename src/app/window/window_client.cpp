@@ -153,6 +153,7 @@ private:
     Inspector inspector_;
     CameraRig rig_;
     PoseClock poses_;
+    const platform::Scene* drawnScene_ = nullptr;
     int64_t frame_ = 0;
     bool paused_ = false;
     bool quit_ = false;
@@ -265,6 +266,11 @@ bool Client::stepFrame(std::ostream& err) {
 void Client::render() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(win_.window, &dw, &dh);
+    if (drawnScene_ != &engine_.scene()) {  // objects of the old scene are gone: so is what we kept of them
+        drawnScene_ = &engine_.scene();
+        poses_.clear();
+        renderer_->sceneChanged();
+    }
     DrawList list = buildDrawList(engine_, poses_);
     renderer_->draw(engine_, list, rig_.view(), dw, dh);
 
