@@ -352,6 +352,7 @@ int Client::run(std::ostream& err) {
         }
         render();
         SDL_GL_SwapWindow(win_.window);
+        if (paused_) SDL_Delay(15);  // the menu needs no more than about 60 drawings a second
     }
     return 0;
 }
