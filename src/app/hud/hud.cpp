@@ -126,6 +126,12 @@ void Hud::loadFont() {
 void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& viewProj, const StickMapper& stick, float mouseX,
                float mouseY) {
     Painter p{ImGui::GetBackgroundDrawList(), font_ ? font_ : ImGui::GetFont(), layout};
+    // The stick first: it sits under the buttons it often overlaps (and clicks go to them).
+    engine.forEachObject([&](platform::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto* j : o.getComponents<platform::Joystick>())
+            if (j->isActiveAndEnabled() && isScreenWidget(*j)) p.joystick(stick, layout.place(j->rect));
+    });
     engine.forEachObject([&](platform::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
@@ -160,7 +166,6 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
             else if (auto* i = dynamic_cast<platform::Image*>(w)) p.image(*i, r, inWorld);
             else if (auto* s = dynamic_cast<platform::Slider*>(w)) p.slider(*s, r);
             else if (auto* b = dynamic_cast<platform::Button*>(w)) p.button(*b, r, r.contains(mouseX, mouseY));
-            else if (dynamic_cast<platform::Joystick*>(w)) p.joystick(stick, r);
         }
     });
 }

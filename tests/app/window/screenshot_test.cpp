@@ -123,6 +123,16 @@ TEST(WindowClient, LevelOneUnderTheAutopilotShowsTheSeaAndTheCoinLabel) {
     EXPECT_GT(img.brightIn(int(box.x0), int(box.y0), int(box.x1), int(box.y1), 220), 30) << "the balance is written there";
 }
 
+TEST(WindowClient, WithoutADisplayItSaysSoAndExitsOne) {
+    TempDir dir;
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + quoted(ISLE_BINARY) + " --data-dir " +
+                      quoted(dir / "data") + " >" + quoted(dir / "out.txt") + " 2>&1";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(TempDir::read(dir / "out.txt").rfind("isle-conquest: no window can be opened here: ", 0), 0u) << TempDir::read(dir / "out.txt");
+}
+
 TEST(WindowClient, PlaysInRealTimeAndAQuitSignalSavesAndDumps) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
     TempDir dir;
