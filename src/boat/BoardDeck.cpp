@@ -55,11 +55,15 @@ void BoardDeck::Update() {
 void BoardDeck::buttonRule() {
     bool heroAboard = pControl && pControl->isPlayerOnBoat;
     if (isPlayerOnPort && !heroAboard) {
-        if (!isClicked && isBoatAtPort && !UITrue) delay();
+        if (!isClicked && isBoatAtPort && !UITrue && !landingHere()) delay();
     } else if (UI) {
         UI->setActive(false);
     }
 }
+
+// A deck that lands here too: boarding while its landing still unloads would hand the same
+// warriors back and forth for good.
+bool BoardDeck::landingHere() const { return DD && DD->isClicked; }
 
 void BoardDeck::delay() {
     if (UI) UI->setActive(true);
@@ -68,7 +72,7 @@ void BoardDeck::delay() {
 void BoardDeck::boardOnBoat() {
     if (UI) UI->setActive(false);
     // The button can outlive the boat's stay at the port; a press then starts nothing.
-    if (!Boat || !pControl) return;
+    if (!Boat || !pControl || landingHere()) return;
     isClicked = true;
     if (joystick) joystick->setEnabled(false);
     movePlayerAi* ai = pControl->gameObject().getComponent<movePlayerAi>();

@@ -44,9 +44,12 @@ private:
     void transferOne();
     void joystickRule();
     void delay();  // shows the button; no wait involved
+    bool landingHere() const;
 };
 
 // Boarding, as the port sees it: Waiting (isClicked false; the button shows while the hero stands
 // still in the volume, is not aboard and the boat is there), Boarding (isClicked true; the joystick
 // is off until every follower is seated), Done (isClicked false again, hero aboard). Any body leaving
 // the volume clears the hero and boat flags until the next stay reports, pausing the transfer.
+// A deck that also lands (a deboardDeck on the same object) offers Board only while no landing
+// runs there, and deboardDeck offers Land only while no boarding runs.

@@ -61,7 +61,7 @@ bool deboardDeck::boatMoves() const { return Boat && isMoving(Boat->getComponent
 
 void deboardDeck::buttonRule() {
     bool heroAboard = pControl && pControl->isPlayerOnBoat;
-    if (Boat && heroAboard && !pControl->isPlayerLeftBoat && !UITrue) {
+    if (Boat && heroAboard && !pControl->isPlayerLeftBoat && !UITrue && !boardingHere()) {
         platform::invokeLater(*this, "delay", showButtonAfter);
         UITrue = true;
     }
@@ -71,14 +71,18 @@ void deboardDeck::buttonRule() {
 }
 
 void deboardDeck::delay() {
-    if (Boat && !isClicked && UI) UI->setActive(true);
+    if (Boat && !isClicked && !boardingHere() && UI) UI->setActive(true);
 }
+
+// A port that boards here too: landing while its boarding still seats the squad would hand the
+// same warriors back and forth for good.
+bool deboardDeck::boardingHere() const { return BD && BD->isClicked; }
 
 void deboardDeck::DeboardBoatButton() {
     if (UI) UI->setActive(false);
     // A press that comes after the boat was lost from the volume starts nothing.
     platform::GameObject* h = hero();
-    if (!Boat || !pControl || !h) return;
+    if (!Boat || !pControl || !h || boardingHere()) return;
     isClicked = true;
     if (BoatMove* steering = Boat->getComponent<BoatMove>()) steering->setEnabled(false);
     pControl->isPlayerLeftBoat = true;

@@ -46,6 +46,7 @@ private:
     void unloading();
     void unloadOne();
     bool boatMoves() const;
+    bool boardingHere() const;
     platform::GameObject* hero() const;
 };
 

@@ -4,6 +4,7 @@
 //
 //   home island x in [-25, -5]   port volume x in [-7, -1]   deck volume x in [11, 17]   enemy island x in [15, 35]
 //
+// The port and the deck each carry both BoardDeck and deboardDeck, with a button for each.
 // The boat either waits at the port with the squad on land (Start::AtPort) or stands at the deck
 // with the hero at the helm and the squad seated, as a finished boarding leaves them (Start::Aboard).
 #pragma once
@@ -76,17 +77,27 @@ inline json sceneFor(const Options& o) {
     objects.push_back(object("landButton", {component("Button", {{"target", build::ref("deck", "deboardDeck")},
                                                                  {"operation", "DeboardBoatButton"}})},
                              false).layer("UI").parent("ui"));
+    // Each dock both boards and lands, as in the levels.
+    objects.push_back(object("portLandButton", {component("Button", {{"target", build::ref("port", "deboardDeck")},
+                                                                     {"operation", "DeboardBoatButton"}})},
+                             false).layer("UI").parent("ui"));
+    objects.push_back(object("deckBoardButton", {component("Button", {{"target", build::ref("deck", "BoardDeck")},
+                                                                      {"operation", "boardOnBoat"}})},
+                             false).layer("UI").parent("ui"));
     objects.push_back(object("slot", {component("waitingArea")}).at({-20, 0, 6}));
     objects.push_back(object("wm", {component("WarriorManager", {{"Position", refs({"slot"})},
                                                                  {"Player", build::ref("hero")}})}));
     // Decks come before the boat: the seat a landing frees is back in the free list before the
     // hero's squad upkeep looks at it.
     objects.push_back(object("port", {component("BoxCollider", {{"size", {6, 4, 8}}, {"isTrigger", true}}),
-                                      component("BoardDeck", {{"UI", build::ref("boardButton")}})})
+                                      component("BoardDeck", {{"UI", build::ref("boardButton")}}),
+                                      component("deboardDeck", {{"UI", build::ref("portLandButton")},
+                                                                {"AssemblyArea", build::ref("camp")}})})
                           .at({-4, 1, 0}));
     objects.push_back(object("deck", {component("BoxCollider", {{"size", {6, 4, 8}}, {"isTrigger", true}}),
                                       component("deboardDeck", {{"UI", build::ref("landButton")},
-                                                                {"AssemblyArea", build::ref("assembly")}})})
+                                                                {"AssemblyArea", build::ref("assembly")}}),
+                                      component("BoardDeck", {{"UI", build::ref("deckBoardButton")}})})
                           .at({14, 1, 0}));
     objects.push_back(object("assembly").at({assemblyAt.x, assemblyAt.y, assemblyAt.z}));
     objects.push_back(object("camp").at({campAt.x, campAt.y, campAt.z}));  // a spot on the home island
@@ -179,6 +190,8 @@ struct Rig {
     BoatMove& steering() const { return get<BoatMove>("boat"); }
     BoardDeck& port() const { return get<BoardDeck>("port"); }
     deboardDeck& deck() const { return get<deboardDeck>("deck"); }
+    deboardDeck& portLanding() const { return get<deboardDeck>("port"); }
+    BoardDeck& deckBoarding() const { return get<BoardDeck>("deck"); }
     Joystick& joystick() const { return get<Joystick>("joystick"); }
     GameObject& warrior(int i) const { return obj(warriorId(i)); }
     GameObject& seat(int i) const { return obj(seatId(i)); }
