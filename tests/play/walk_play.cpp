@@ -1,5 +1,6 @@
 // The hero on open ground: the smallest whole-game scenarios, and the model for new ones.
 #include "play/scenario.h"
+#include "support/scene_rig.h"
 
 PLAY_SCENARIO(hero_walks_the_diagonal_for_one_second) {
     play::Scenario s;
@@ -30,6 +31,28 @@ PLAY_SCENARIO(hero_stands_still_once_the_stick_is_let_go) {
         EXPECT_GT(early["position"][2].get<double>(), 1.0);
         EXPECT_EQ(run.object("hero")["position"], early["position"]);
         EXPECT_EQ(run.fields("hero", "Animator")["parameters"]["speed"], 0);
+    };
+    return s;
+}
+
+// A scene written in code with the shared pieces: the up stick walks the hero along -x.
+PLAY_SCENARIO(hero_walks_up_the_screen_on_built_ground) {
+    using namespace test_support::scene;
+    namespace rigs = test_support::rigs;
+    json objects = json::array({rigs::ground(), object("gm", {component("GameManager", {{"report1", ref("report1")}})})});
+    for (json& piece : rigs::joystick()) objects.push_back(std::move(piece));
+    objects.push_back(object("hero", {component("CharacterController", {{"radius", 0.5}, {"height", 2.0}}),
+                                      component("movePlayer", {{"Joystick", ref("joystick")}, {"speed", 6}, {"isMove", true}})})
+                          .name("Player").tag("Player").layer("Player").at({0, 1.1f, 0}));
+    play::Scenario s;
+    s.run.sceneDoc = sceneDoc(std::move(objects), rigs::layers());
+    s.run.script = R"([{"frame": 1, "stick": [0, 1]}])";
+    s.run.frames = 60;
+    s.check = [](const play::Outcome& run) {
+        const play::json hero = run.object("hero");
+        EXPECT_NEAR(hero["position"][0].get<double>(), -6 * 0.70710678, 0.05);
+        EXPECT_NEAR(hero["position"][2].get<double>(), 6 * 0.70710678, 0.05);
+        EXPECT_EQ(run.fields("report1", "Text")["text"], "(-1.0, 0.0, 0.0)");
     };
     return s;
 }
