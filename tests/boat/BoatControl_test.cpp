@@ -7,6 +7,7 @@
 #include "boat/BoatControl.h"
 #include "boat/BoatSeat.h"
 #include "platform/core/engine.h"
+#include "support/scene_rig.h"
 
 using namespace platform;
 
@@ -14,27 +15,22 @@ namespace {
 
 // A boat with four seats s0..s3 under its seat parent; `occupied` and `active` give each seat's
 // flags at load.
-struct SeatRig {
-    Engine engine;
-    BoatControl* boat = nullptr;
+json seatScene(const std::vector<bool>& occupied, const std::vector<bool>& active) {
+    using namespace test_support::scene;
+    json objects = json::array({object("boat", {component("BoatControl", {{"Parant", ref("seats")}})}).name("Boat").tag("Boat"),
+                                object("seats").name("Seats").parent("boat")});
+    for (size_t i = 0; i < occupied.size(); ++i)
+        objects.push_back(object("s" + std::to_string(i), {component("BoatSeat", {{"isOccupied", bool(occupied[i])}})}, active[i])
+                              .name("seat").parent("seats"));
+    return sceneDoc(std::move(objects));
+}
+
+struct SeatRig : SceneRig {
+    BoatControl* boat = &get<BoatControl>("boat");
     std::vector<GameObject*> seats;
 
-    SeatRig(std::vector<bool> occupied, std::vector<bool> active) {
-        auto scene = engine.newScene();
-        GameObject& b = scene->createObject("Boat", "boat");
-        b.tag = "Boat";
-        GameObject& parent = scene->createObject("Seats", "seats");
-        parent.transform().setParent(&b.transform());
-        for (size_t i = 0; i < occupied.size(); ++i) {
-            GameObject& s = scene->createObject("seat", "s" + std::to_string(i));
-            s.transform().setParent(&parent.transform());
-            s.addComponent<BoatSeat>().isOccupied = occupied[i];
-            s.setActive(active[i]);
-            seats.push_back(&s);
-        }
-        boat = &b.addComponent<BoatControl>();
-        boat->Parant = &parent.transform();
-        engine.loadSceneNow(std::move(scene));
+    SeatRig(std::vector<bool> occupied, std::vector<bool> active) : SceneRig(seatScene(occupied, active)) {
+        for (size_t i = 0; i < occupied.size(); ++i) seats.push_back(&obj("s" + std::to_string(i)));
     }
 
     BoatSeat& seat(int i) { return *seats[static_cast<size_t>(i)]->getComponent<BoatSeat>(); }
