@@ -46,6 +46,9 @@ float moveAFKW::agentSpeed() const { return agent ? agent->velocity().length() :
 void moveAFKW::walkToSpot() {
     if (!destinationPosition) return;
     platform::Vec3 spot = destinationPosition->position();
+    // Shown where a survivor stood off the walkable ground (a landing deck, say), it could never
+    // walk: it is set down on its spot instead.
+    if (agent && !agent->isOnNavMesh()) agent->warp(spot);
     if (agent) agent->setDestination(spot);
     float reach = (agent ? agent->stoppingDistance : 0.0f) + 1;
     if (platform::distance(transform().position(), spot) > reach || isMoving || isReched) return;

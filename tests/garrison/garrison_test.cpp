@@ -126,6 +126,21 @@ TEST(Garrison, WarriorsBeyondTheSpotsStandWhereTheyAppeared) {
     EXPECT_FALSE(rig.g[2]->getComponent<Animator>()->getBool("isreached"));
 }
 
+// A warrior shown where no walkable ground is in reach (where a survivor stood on a deck) is set
+// down on its spot and idles there, instead of standing stuck.
+TEST(Garrison, WarriorShownOffTheGroundIsSetDownOnItsSpot) {
+    GarrisonRig rig(1, 1);
+    rig.engine.runFrames(1);
+    rig.g[0]->transform().setPosition({80, 0, 80});
+    rig.awm().activeListCount = 1;
+    rig.awm().loadWarrior();
+    ASSERT_FALSE(rig.g[0]->getComponent<NavMeshAgent>()->isOnNavMesh());
+    rig.engine.runFrames(10);
+    EXPECT_TRUE(rig.g[0]->getComponent<NavMeshAgent>()->isOnNavMesh());
+    EXPECT_LE(distance(rig.g[0]->transform().position(), rig.s[0]->transform().position()), 0.5f);
+    EXPECT_TRUE(rig.walker(0).isReched);
+}
+
 // Spots restore their listing every frame: an unclaimed spot missing from the list comes back,
 // an occupied one leaves it.
 TEST(Garrison, SpotsListThemselvesExactlyWhileFree) {
