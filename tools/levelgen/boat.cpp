@@ -8,8 +8,8 @@
 //                                             // landing decks, from their enemy island's origin (island
 //                                             // 1 is the first of "islands.enemy"); "assembly" is where
 //                                             // the hero is carried ashore
-// The home port and every deck are both: one can board and land at each (BoardDeck and deboardDeck
-// on one object), so the hero sails on from a conquered island or home again. Each has its own
+// The home port and every deck are docks (prefab landing_deck): one can board and land at each, so
+// the hero sails on from a conquered island or home again. Each has its own
 // Board and Land button, since a button calls one component. Ids: "port" with "boardButton" and
 // "portLandButton"; "deckN" with "landButtonN" and "deckBoardButtonN". Lists for later sections:
 // ids "decks".
@@ -26,10 +26,6 @@ namespace {
 constexpr double kHeroHalfHeight = 1.05;  // the hero prefab's controller is centred on its object
 constexpr double kVolumeHeight = 6;       // tall enough for the boat at sea level and the hero ashore
 
-json volume(double width, double depth) {
-    return component("BoxCollider", {{"size", {width, kVolumeHeight, depth}}, {"isTrigger", true}});
-}
-
 json buttonRect() {
     return {{"anchorX", 1}, {"anchorY", 1}, {"x", -200}, {"y", -160}, {"width", 300}, {"height", 110}};
 }
@@ -42,21 +38,18 @@ Object button(const std::string& id, const std::string& name, const std::string&
         .name(name).layer("UI").parent("ui");
 }
 
-Object at(Object o, double x, double y, double z) {
-    return o.at({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-}
-
-// A port or deck at (x, z) on ground of height `top`: its volume, a BoardDeck and a deboardDeck
-// with their buttons, and the assembly area (world x, z) the landing carries the hero to.
+// A port or deck at (x, z) on ground of height `top` (the landing_deck prefab) with its two
+// buttons, and its assembly area at world (x, z).
 void dock(Level& level, const std::string& id, const std::string& name, const std::string& boardButton,
           const std::string& landButton, double x, double top, double z, std::vector<double> size,
           std::vector<double> assembly) {
-    level.add(at(object(id, {volume(size[0], size[1]), component("BoardDeck", {{"UI", platform::build::ref(boardButton)}}),
-                             component("deboardDeck", {{"UI", platform::build::ref(landButton)},
-                                                       {"AssemblyArea", platform::build::ref(id + "Assembly")}})})
-                     .name(name),
-                 x, top, z));
-    level.add(at(object(id + "Assembly").name("AssemblyArea").parent(id), assembly[0] - x, kHeroHalfHeight, assembly[1] - z));
+    json root = {{"name", name},
+                 {"transform", {{"position", {x, top, z}}}},
+                 {"components", {{"BoxCollider", {{"fields", {{"size", {size[0], kVolumeHeight, size[1]}}}}}},
+                                 {"BoardDeck", {{"fields", {{"UI", platform::build::ref(boardButton)}}}}},
+                                 {"deboardDeck", {{"fields", {{"UI", platform::build::ref(landButton)}}}}}}}};
+    json place = {{"transform", {{"position", {assembly[0] - x, kHeroHalfHeight, assembly[1] - z}}}}};
+    level.add(instance("landing_deck", id, {}, {{"", root}, {"assembly", place}}));
     level.add(button(boardButton, "BoardButton", id, "BoardDeck", "boardOnBoat", "Board"));
     level.add(button(landButton, "LandButton", id, "deboardDeck", "DeboardBoatButton", "Land"));
 }
