@@ -22,6 +22,19 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
+// Runs `command` (its output already sent to `outFile`) on a fresh Xvfb screen of 1280 x 720.
+// Tests run side by side, and two xvfb-run -a can pick the same free display at once; the one
+// that loses says so, and is run again. Returns the raw status of system().
+int underXvfb(const std::string& command, const std::string& outFile) {
+    int raw = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        raw = std::system(("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + command).c_str());
+        const std::string out = TempDir::read(outFile);
+        if (out.find("Xvfb failed to start") == std::string::npos && out.find("server already running") == std::string::npos) break;
+    }
+    return raw;
+}
+
 struct Image {
     int width = 0, height = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
@@ -51,11 +64,11 @@ TEST(WindowClient, ScreenshotShowsSeaAndHudAndTheRecordingReplaysHeadless) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
     TempDir dir;
     const std::string png = dir / "shot.png";
-    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ISLE_BINARY) + " --scene " +
+    std::string cmd = quoted(ISLE_BINARY) + " --scene " +
                       quoted(ISLE_TEST_DIR "/scenes/client/hud.json") + " --input " + quoted(ISLE_TEST_DIR "/scenes/walk-right.json") +
                       " --frames 120 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " --dump " +
                       quoted(dir / "dump.json") + " --record " + quoted(dir / "played.json") + " >" + quoted(dir / "out.txt") + " 2>&1";
-    int raw = std::system(cmd.c_str());
+    int raw = underXvfb(cmd, dir / "out.txt");
     ASSERT_TRUE(WIFEXITED(raw));
     ASSERT_EQ(WEXITSTATUS(raw), 0) << TempDir::read(dir / "out.txt");
 
@@ -106,10 +119,10 @@ TEST(WindowClient, LevelOneUnderTheAutopilotShowsTheSeaAndTheCoinLabel) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
     TempDir dir;
     const std::string png = dir / "level1.png";
-    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " + quoted(ISLE_BINARY) +
+    std::string cmd = quoted(ISLE_BINARY) +
                       " --autoplay --frames 300 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " >" +
                       quoted(dir / "out.txt") + " 2>&1";
-    int raw = std::system(cmd.c_str());
+    int raw = underXvfb(cmd, dir / "out.txt");
     ASSERT_TRUE(WIFEXITED(raw));
     ASSERT_EQ(WEXITSTATUS(raw), 0) << TempDir::read(dir / "out.txt");
     Image img = readPng(png);
@@ -139,10 +152,10 @@ TEST(WindowClient, PlaysInRealTimeAndAQuitSignalSavesAndDumps) {
     // A person's session: no --frames; SIGTERM (as from closing a terminal) ends it like Quit.
     std::string game = quoted(ISLE_BINARY) + " --data-dir " + quoted(dir / "data") + " --dump " + quoted(dir / "dump.json") +
                        " >" + quoted(dir / "out.txt") + " 2>&1";
-    std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' sh -c " +
-                      quoted(game + " & p=$!; sleep 2; kill -TERM $p; wait $p; echo $? >" + quoted(dir / "status.txt"));
+    std::string cmd = "sh -c " + quoted(game + " & p=$!; sleep 2; kill -TERM $p; wait $p; echo $? >" + quoted(dir / "status.txt")) +
+                      " 2>>" + quoted(dir / "out.txt");
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(underXvfb(cmd, dir / "out.txt"), 0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(TempDir::read(dir / "status.txt"), "0\n") << TempDir::read(dir / "out.txt");
     EXPECT_TRUE(std::filesystem::exists(dir / "data/prefs.json")) << "the quit callbacks saved the balance";
