@@ -30,20 +30,20 @@ FrameInput stick(float h, float v, bool held, uint32_t touch) {
 
 TEST(RecordingInputSource, ARecordedRunReplaysToAnIdenticalDump) {
     TempDir dir;
-    test_support::RunSpec spec;
-    spec.scene = test_support::testScene("walk.json");
-    spec.script = R"([{"frame": 1, "stick": [1, 0]}, {"t": 0.3, "stick": [0.25, -0.7071]}, {"frame": 10, "press": "Follow"},
+    test_support::RunSetup setup;
+    setup.scene = test_support::testScene("walk.json");
+    setup.script = R"([{"frame": 1, "stick": [1, 0]}, {"t": 0.3, "stick": [0.25, -0.7071]}, {"frame": 10, "press": "Follow"},
                       {"frame": 20, "key": "R"}, {"frame": 40, "stick": [0, 0]}, {"frame": 50, "stick": [-1, -1]}])";
-    spec.frames = 80;
-    spec.dumpFrames = {45};
-    spec.record = dir / "recorded.json";
-    test_support::RunOutcome original = test_support::runScene(spec);
+    setup.frames = 80;
+    setup.dumpFrames = {45};
+    setup.record = dir / "recorded.json";
+    test_support::RunOutcome original = test_support::runScene(setup);
     ASSERT_EQ(original.status, 0) << original.err;
 
-    spec.script.clear();
-    spec.input = spec.record;
-    spec.record = dir / "again.json";
-    test_support::RunOutcome replay = test_support::runScene(spec);
+    setup.script.clear();
+    setup.input = setup.record;
+    setup.record = dir / "again.json";
+    test_support::RunOutcome replay = test_support::runScene(setup);
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.dump.dump(), original.dump.dump());
     EXPECT_EQ(replay.dumps.at(45).dump(), original.dumps.at(45).dump());

@@ -138,7 +138,7 @@ PLAY_SCENARIO(island_battle_conquers_the_first_island) {
 
         // A second run on the same data: conquered from the start, garrison standing, no defender
         // and no Attack button, the coins kept.
-        test_support::RunSpec again;
+        test_support::RunSetup again;
         again.scene = play::assetScene("level1.json");
         again.dataDir = run.dataDir;
         again.frames = 180;

@@ -123,7 +123,7 @@ PLAY_SCENARIO(home_island_spawn_coins_unlock_and_follow) {
         EXPECT_EQ(wm(nullptr)["ArmyMembers"].size(), 6u) << "no spawn while at war";
 
         // The next run starts from the stored balance and price: the point opens in its first frame.
-        test_support::RunSpec again;
+        test_support::RunSetup again;
         again.scene = play::assetScene("level1.json");
         again.dataDir = run.dataDir;
         again.frames = 2;

@@ -95,7 +95,7 @@ PLAY_SCENARIO(level1_squad_wins_the_first_island_and_its_garrison_stays) {
         EXPECT_FALSE(saved.conquered(1));
 
         // The second run, on the same data directory.
-        test_support::RunSpec again;
+        test_support::RunSetup again;
         again.scene = play::assetScene("level1.json");
         again.dataDir = won.dataDir;
         again.frames = 600;

@@ -41,7 +41,7 @@ using test_support::testScene;
 namespace build = platform::build;
 
 struct Scenario {
-    test_support::RunSpec run;
+    test_support::RunSetup run;
     int status = 0;                                // the exit status the run must end with
     std::function<void(const Outcome&)> check;     // EXPECT_... on the outcome
 };

@@ -11,11 +11,11 @@ using test_support::TempDir;
 namespace {
 // The run's final dump; a failed run fails the test.
 nlohmann::json runGame(const TempDir& dir) {
-    test_support::RunSpec spec;
-    spec.scene = test_support::testScene("progress/save.json");
-    spec.frames = 5;
-    spec.dataDir = dir.path();
-    test_support::RunOutcome run = test_support::runScene(spec);
+    test_support::RunSetup setup;
+    setup.scene = test_support::testScene("progress/save.json");
+    setup.frames = 5;
+    setup.dataDir = dir.path();
+    test_support::RunOutcome run = test_support::runScene(setup);
     EXPECT_EQ(run.status, 0) << run.err;
     return run.dump;
 }

@@ -1,11 +1,11 @@
 // Test helper: plays a scene through the app's own headless runner, in this process, and hands
 // back the exit status, the error lines and the final state dump as JSON.
 //
-//   test_support::RunSpec spec;
-//   spec.scene = test_support::testScene("walk.json");
-//   spec.input = test_support::testScene("walk-right.json");
-//   spec.frames = 60;
-//   test_support::RunOutcome run = test_support::runScene(spec);
+//   test_support::RunSetup setup;
+//   setup.scene = test_support::testScene("walk.json");
+//   setup.input = test_support::testScene("walk-right.json");
+//   setup.frames = 60;
+//   test_support::RunOutcome run = test_support::runScene(setup);
 //   EXPECT_EQ(run.fields("hero", "Animator")["parameters"]["speed"], 1);
 //
 // A scene built in code (platform/scene_io/scene_builder.h) goes in `sceneDoc` instead of `scene`;
@@ -53,7 +53,7 @@ inline json dumpFields(const json& object, const std::string& type) {
     return json::object();
 }
 
-struct RunSpec {
+struct RunSetup {
     std::string scene;                  // scene file; empty with no sceneDoc: the build's scene 0
     json sceneDoc;                      // a scene document instead of a file
     std::string input;                  // input script file
@@ -71,7 +71,7 @@ struct RunOutcome {
     int status = -1;
     std::string err;                    // what the runner wrote to its error stream
     json dump;                          // after the last frame; null when the run failed
-    std::map<int64_t, json> dumps;      // the dumps of RunSpec::dumpFrames
+    std::map<int64_t, json> dumps;      // the dumps of RunSetup::dumpFrames
     std::string dataDir;                // the run's data directory (gone with the outcome if fresh)
     std::shared_ptr<TempDir> scratch;   // keeps a fresh data directory for checks after the run
 
@@ -114,28 +114,28 @@ inline json readJsonFile(const std::string& file) {
 
 }  // namespace detail
 
-inline RunOutcome runScene(const RunSpec& spec) {
+inline RunOutcome runScene(const RunSetup& setup) {
     RunOutcome out;
     out.scratch = std::make_shared<TempDir>();
     const TempDir& dir = *out.scratch;
-    out.dataDir = spec.dataDir.empty() ? dir / "data" : spec.dataDir;
+    out.dataDir = setup.dataDir.empty() ? dir / "data" : setup.dataDir;
     std::filesystem::create_directories(out.dataDir);
-    if (spec.prepare) spec.prepare(out.dataDir);
+    if (setup.prepare) setup.prepare(out.dataDir);
 
     app::HeadlessOptions o;
-    o.scene = spec.sceneDoc.is_null() ? spec.scene : dir.write("scene.json", spec.sceneDoc.dump(2));
-    o.frames = spec.frames;
+    o.scene = setup.sceneDoc.is_null() ? setup.scene : dir.write("scene.json", setup.sceneDoc.dump(2));
+    o.frames = setup.frames;
     o.dataDir = out.dataDir;
-    o.seed = spec.seed;
-    o.record = spec.record;
+    o.seed = setup.seed;
+    o.record = setup.record;
     o.dump = dir / "dump.json";
     o.echoLog = false;
-    const std::string input = spec.script.empty() ? spec.input : dir.write("input.json", spec.script);
+    const std::string input = setup.script.empty() ? setup.input : dir.write("input.json", setup.script);
 
     std::map<int64_t, std::string> extra;
-    for (int64_t f : spec.dumpFrames) extra[f] = dir / ("dump-" + std::to_string(f) + ".json");
-    if (spec.source || !extra.empty()) {
-        app::InputSourceFactory inner = spec.source;
+    for (int64_t f : setup.dumpFrames) extra[f] = dir / ("dump-" + std::to_string(f) + ".json");
+    if (setup.source || !extra.empty()) {
+        app::InputSourceFactory inner = setup.source;
         if (!inner) {
             inner = [input]() -> std::unique_ptr<app::InputSource> {
                 return input.empty() ? nullptr : app::ScriptInputSource::fromFile(input, app::kHeadlessFrameTime);
@@ -163,11 +163,11 @@ inline RunOutcome runScene(const RunSpec& spec) {
 // The final dump of a scene of tests/scenes played with a script of tests/scenes (`input` may be
 // empty). A failed run is a test failure and gives an empty dump.
 inline json playTestScene(const std::string& scene, const std::string& input, int64_t frames) {
-    RunSpec spec;
-    spec.scene = testScene(scene);
-    if (!input.empty()) spec.input = testScene(input);
-    spec.frames = frames;
-    RunOutcome run = runScene(spec);
+    RunSetup setup;
+    setup.scene = testScene(scene);
+    if (!input.empty()) setup.input = testScene(input);
+    setup.frames = frames;
+    RunOutcome run = runScene(setup);
     if (run.status != 0) {
         ADD_FAILURE() << scene << ": the run ended with status " << run.status << ": " << run.err;
         return json::object();
