@@ -20,7 +20,11 @@ void WindowInput::pointerDown(platform::Engine& engine, int64_t pointer, float x
     stick_.pointerDown(pointer, x, y);
 }
 
-void WindowInput::pointerMove(int64_t pointer, float x, float y) { stick_.pointerMove(pointer, x, y); }
+void WindowInput::pointerMove(int64_t pointer, float x, float y) {
+    pointerX_ = x;
+    pointerY_ = y;
+    stick_.pointerMove(pointer, x, y);
+}
 
 void WindowInput::pointerUp(platform::Engine& engine, int64_t pointer, float x, float y) {
     stick_.pointerUp(pointer);

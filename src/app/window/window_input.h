@@ -35,6 +35,9 @@ public:
     // Space, Enter or the controller's A: presses the topmost button on screen, if one shows.
     void confirm(platform::Engine& engine);
     void requestQuit() { quit_ = true; }
+    // Where the mouse was last seen, in pixels (for hover); negative before it moved.
+    float pointerX() const { return pointerX_; }
+    float pointerY() const { return pointerY_; }
 
 private:
     StickMapper stick_;
@@ -44,6 +47,7 @@ private:
     std::vector<Held> held_;  // pointers that went down on a button
     std::vector<std::string> presses_, keys_;
     bool quit_ = false;
+    float pointerX_ = -1, pointerY_ = -1;
 };
 
 }  // namespace app
