@@ -148,6 +148,8 @@ Mat4 characterPose(const std::string& state, float speed, float timeInState, dou
         float p = std::fmod(timeInState, 0.8f) / 0.8f;
         return Mat4::rotation(Quat::euler(30 * std::sin(p * 3.14159265f), 0, 0));
     }
+    if (has(s, "hangout 1")) return Mat4::rotation(Quat::euler(0, 25 * std::sin(float(now) * 1.3f), 0));  // looks around
+    if (has(s, "hangout 2")) return Mat4::rotation(Quat::euler(10 + 8 * std::sin(float(now) * 2.0f), 0, 0));  // leans, rocking
     if (speed > 0.1f || has(s, "run") || has(s, "walk")) {
         float w = float(now) * 12;
         return Mat4::translation({0, 0.08f * std::fabs(std::sin(w)), 0}) * Mat4::rotation(Quat::euler(8, 0, 5 * std::sin(w)));
@@ -198,8 +200,11 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
                 const auto params = anim->parameters().values;
                 auto it = params.find("speed");
                 float speed = it != params.end() && it->is_number() ? it->get<float>() : 0.0f;
-                item.model = rootM * characterPose(anim->currentState(), speed, clock.timeInState(*anim, now), now) * rootInv *
-                             item.model;
+                // A fading body stays down whatever its base layer plays meanwhile.
+                std::string state = anim->currentState();
+                for (const std::string& layerState : anim->states())
+                    if (layerState == "FadeOut") state = layerState;
+                item.model = rootM * characterPose(state, speed, clock.timeInState(*anim, now), now) * rootInv * item.model;
             }
             if (item.color.a <= 0.001f) continue;
             (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(item);

@@ -2,6 +2,8 @@
 // without renderers, particle bursts and character poses.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/render/camera_rig.h"
 #include "app/render/draw_list.h"
 #include "platform/anim/animator.h"
@@ -82,6 +84,9 @@ TEST(CharacterPose, ShowsTheAnimationState) {
     EXPECT_GT(upOf(app::characterPose("Falling Back Death", 0, 0.0f, 5)).y, 0.99f) << "the fall starts upright";
     EXPECT_LT(upOf(app::characterPose("Standing Melee Attack Downward", 0, 0.4f, 5)).y, 0.95f) << "bent into the swing";
     EXPECT_GT(upOf(app::characterPose("Unarmed Idle", 0, 3.0f, 5)).y, 0.95f);
+    EXPECT_LT(upOf(app::characterPose("FadeOut", 0, 0.0f, 5)).y, 0.2f) << "a fading body stays down";
+    auto a = app::characterPose("Hangout 1", 0, 1.0f, 1.2), b = app::characterPose("Hangout 2", 0, 1.0f, 1.2);
+    EXPECT_NE(std::vector<float>(a.m, a.m + 16), std::vector<float>(b.m, b.m + 16)) << "two idle variants";
 }
 
 TEST(CameraRig, FollowsTheHeroAndPullsBackOverTheBoat) {
