@@ -102,11 +102,14 @@ void Client::pumpEvents() {
 }
 
 bool Client::stepFrame(std::ostream& err) {
+    if (source_->finished()) {  // the bot is done: the window closes, as a headless run ends
+        quit_ = true;
+        return true;
+    }
     ++frame_;
     input_.setFrameTime(frameTime());
-    platform::FrameInput in = source_->next(engine_, frame_);
-    if (source_->finished()) quit_ = true;
-    engine_.frame(in);
+    engine_.frame(source_->next(engine_, frame_));
+    const platform::FrameInput& in = engine_.input();
     rig_.update(engine_, in.deltaTime);
     for (const std::string& path : source_->dumpsAfter(frame_)) {
         std::string error;
@@ -178,6 +181,7 @@ int Client::run(std::ostream& err) {
         const double seconds = win_.seconds() - start;
         if (frame_ > 0)
             err << "isle-conquest: " << frame_ << " frames drawn in " << seconds << " s (" << double(frame_) / seconds << " fps)\n";
+        if (frame_ == 0) render();  // --frames 0: the scene as loaded
         if (!options_.screenshot.empty() && !writeScreenshot(err)) return 1;
         win_.present();
         return 0;
@@ -260,7 +264,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     }
     int status = client.run(err);
     engine.quit();
-    if (status == 0 && !options.run.dump.empty()) {
+    if (status != 2 && !options.run.dump.empty()) {  // a failed screenshot still leaves the dump
         std::string error;
         if (!platform::writeStateDump(engine, options.run.dump, &error)) {
             err << "isle-conquest: " << error << "\n";
