@@ -1,5 +1,6 @@
 #include "app/render/gl_program.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -79,6 +80,7 @@ int GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_
 void GlProgram::use() const { glUseProgram(id_); }
 
 GlMesh::GlMesh(const DrawMesh& mesh) : count_(int(mesh.indices.size())) {
+    for (const platform::Vec3& p : mesh.positions) radius_ = std::max(radius_, p.length());
     if (count_ == 0) return;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);

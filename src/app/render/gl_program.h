@@ -39,10 +39,13 @@ public:
     GlMesh& operator=(const GlMesh&) = delete;
     void draw() const;
     bool empty() const { return count_ == 0; }
+    // Radius of a sphere about the local origin holding every vertex (for culling).
+    float radius() const { return radius_; }
 
 private:
     unsigned vao_ = 0, vbo_[2] = {0, 0}, ibo_ = 0;
     int count_ = 0;
+    float radius_ = 0;
 };
 
 }  // namespace app

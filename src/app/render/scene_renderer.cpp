@@ -126,6 +126,34 @@ void normalMatrix(const Mat4& m, float out[9]) {
         for (int col = 0; col < 3; ++col) out[col * 3 + row] = cof[row][col] * inv;
 }
 
+// The six planes of a clip matrix's view volume, each (a, b, c, d) with inside a*x + b*y + c*z + d >= 0.
+struct Frustum {
+    float plane[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float* p = plane[i * 2 + sign];
+                const float s = sign ? -1.0f : 1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + s * m.at(i, c);
+                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                for (int c = 0; c < 4 && len > 0; ++c) p[c] /= len;
+            }
+    }
+    bool sees(Vec3 centre, float radius) const {
+        for (const auto& p : plane)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        return true;
+    }
+};
+
+// Centre and radius of a mesh of local radius r under a model matrix.
+bool visible(const Frustum& f, const Mat4& model, float r) {
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, std::sqrt(model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) + model.at(2, c) * model.at(2, c)));
+    return f.sees({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, r * scale);
+}
+
 DrawMesh colliderMesh(const platform::MeshCollider& c) {
     DrawMesh m;
     m.positions = c.vertices;
@@ -213,10 +241,13 @@ void SceneRenderer::drawShadows(platform::Engine& engine, const DrawList& list, 
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
     int model = depth_.uniform("uModel");
+    const Frustum light(lightViewProj);
     for (const DrawItem& item : list.opaque) {
         if (!item.castsShadow) continue;
+        const GlMesh& m = mesh(engine, item);
+        if (!visible(light, item.model, m.radius())) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
-        mesh(engine, item).draw();
+        m.draw();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -225,7 +256,9 @@ void SceneRenderer::drawShadows(platform::Engine& engine, const DrawList& list, 
 void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawItem>& items) {
     int model = lit_.uniform("uModel"), normal = lit_.uniform("uNormalMat"), colour = lit_.uniform("uColor"),
         wave = lit_.uniform("uWave");
+    const Frustum view(viewProj_);
     for (const DrawItem& item : items) {
+        if (!item.wave && !visible(view, item.model, mesh(engine, item).radius())) continue;
         float nm[9];
         normalMatrix(item.model, nm);
         glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
