@@ -25,6 +25,7 @@
 #include "player/movePlayer.h"
 #include "player/playerControl.h"
 #include "progress/GameManager.h"
+#include "support/scene_rig.h"
 #include "support/stick.h"
 #include "support/temp_dir.h"
 
@@ -150,17 +151,11 @@ inline json sceneDocument(const Options& o) {
 }
 
 // An engine with the home scene loaded (Start runs at the first frame). The preferences and the
-// save file go to `dir`, or to a fresh temporary directory of the rig's own.
-struct HomeRig {
+// save file go to `dir`, or to a fresh temporary directory of the rig's own. Frames take their
+// input as given (by default the stick let go).
+struct HomeRig : test_support::SceneRig {
     explicit HomeRig(Options o = {}, const std::string& dir = {})
-        : options(o), engine(config(dir.empty() ? own.path() : dir)) { load(); }
-
-    void load() {
-        engine.setSceneFactory([o = options](platform::Engine& e, int) {
-            return platform::readSceneJson(e, sceneDocument(o), "home fixture");
-        });
-        engine.loadSceneNow(platform::readSceneJson(engine, sceneDocument(options), "home fixture"));
-    }
+        : SceneRig(sceneDocument(o), config(dir)), options(o) {}
 
     void frame(const platform::FrameInput& in = test_support::stickInput(0, 0)) { engine.frame(in); }
     void run(float seconds) {
@@ -172,27 +167,11 @@ struct HomeRig {
         frame(in);
     }
 
-    platform::GameObject& obj(const std::string& id) {
-        platform::GameObject* o = engine.scene().findById(id);
-        EXPECT_NE(o, nullptr) << id;
-        return *o;
-    }
-    template <class T> T& get(const std::string& id) {
-        T* c = obj(id).getComponent<T>();
-        EXPECT_NE(c, nullptr) << id;
-        return *c;
-    }
     WarriorManager& wm() { return get<WarriorManager>("managers"); }
     armyMemberSpwanner& spawner() { return get<armyMemberSpwanner>("spawner"); }
     playerControl& hero() { return get<playerControl>("hero"); }
     GameManager& gm() { return get<GameManager>("managers"); }
     aMemberMove& move(const std::string& id) { return get<aMemberMove>(id); }
-    std::vector<std::string> ids(const std::vector<platform::GameObject*>& list) {
-        std::vector<std::string> out;
-        for (auto* o : list) out.push_back(o ? o->id : "null");
-        return out;
-    }
-    int sounds(const std::string& cue);
     float flatDistance(const std::string& a, const std::string& b) {
         return platform::distance(test_support::horizontal(obj(a).transform().position()),
                                   test_support::horizontal(obj(b).transform().position()));
@@ -204,16 +183,7 @@ struct HomeRig {
         return c;
     }
 
-    test_support::TempDir own;
     Options options;
-    platform::Engine engine;
 };
 
 }  // namespace home_fixture
-
-#include "platform/audio/audio_service.h"
-
-inline int home_fixture::HomeRig::sounds(const std::string& cue) {
-    const auto& played = engine.get<platform::AudioService>()->played();
-    return static_cast<int>(std::count(played.begin(), played.end(), cue));
-}

@@ -28,7 +28,7 @@ struct Stored {
     float coins;
 };
 Stored stored(HomeRig& rig) {
-    Preferences prefs(rig.own / "prefs.json", rig.engine.log());
+    Preferences prefs(rig.dataDir() + "/prefs.json", rig.engine.log());
     return {SaveManager::Load("/save.dat").WaitingArea1, prefs.getFloat("coin", -1)};
 }
 }  // namespace

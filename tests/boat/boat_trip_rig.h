@@ -29,6 +29,7 @@
 #include "player/movePlayer.h"
 #include "player/playerControl.h"
 #include "support/scene_fixture.h"
+#include "support/scene_rig.h"
 #include "support/stick.h"
 
 namespace boat_rig {
@@ -167,64 +168,25 @@ inline json sceneFor(const Options& o) {
                                  json::array({"Boat", "Player"})}));
 }
 
-struct Rig {
-    Engine engine;
+struct Rig : test_support::SceneRig {
     Options options;
-    Scene* scene = nullptr;
-    FrameInput input;  // what the next frame receives; presses are cleared after each frame
 
-    explicit Rig(Options o = {}) : options(o) {
-        engine.loadSceneNow(readSceneJson(engine, sceneFor(o), "boat rig"));
-        scene = &engine.scene();
-        input.stick.touchId = 1;
-    }
+    explicit Rig(Options o = {}) : SceneRig(sceneFor(o)), options(o) { input.stick.touchId = 1; }
 
-    GameObject& obj(const std::string& id) const { return *scene->findById(id); }
-    template <class T> T& get(const std::string& id) const { return *obj(id).getComponent<T>(); }
-
-    GameObject& hero() const { return obj("hero"); }
-    playerControl& pc() const { return get<playerControl>("hero"); }
-    movePlayerAi& ai() const { return get<movePlayerAi>("hero"); }
-    movePlayer& walk() const { return get<movePlayer>("hero"); }
-    BoatControl& boat() const { return get<BoatControl>("boat"); }
-    BoatMove& steering() const { return get<BoatMove>("boat"); }
-    BoardDeck& port() const { return get<BoardDeck>("port"); }
-    deboardDeck& deck() const { return get<deboardDeck>("deck"); }
-    deboardDeck& portLanding() const { return get<deboardDeck>("port"); }
-    BoardDeck& deckBoarding() const { return get<BoardDeck>("deck"); }
-    Joystick& joystick() const { return get<Joystick>("joystick"); }
-    GameObject& warrior(int i) const { return obj(warriorId(i)); }
-    GameObject& seat(int i) const { return obj(seatId(i)); }
-
-    // Holds the stick at (h, v) from the next frame on; a new touch when it was released.
-    void stick(float h, float v) {
-        bool held = h != 0 || v != 0;
-        if (held && !input.stick.held) ++input.stick.touchId;
-        input.stick = {h, v, held, input.stick.touchId};
-    }
-    void press(const std::string& button) { input.presses.push_back(button); }
-    void frame() {
-        engine.frame(input);
-        input.presses.clear();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
+    GameObject& hero() { return obj("hero"); }
+    playerControl& pc() { return get<playerControl>("hero"); }
+    movePlayerAi& ai() { return get<movePlayerAi>("hero"); }
+    movePlayer& walk() { return get<movePlayer>("hero"); }
+    BoatControl& boat() { return get<BoatControl>("boat"); }
+    BoatMove& steering() { return get<BoatMove>("boat"); }
+    BoardDeck& port() { return get<BoardDeck>("port"); }
+    deboardDeck& deck() { return get<deboardDeck>("deck"); }
+    deboardDeck& portLanding() { return get<deboardDeck>("port"); }
+    BoardDeck& deckBoarding() { return get<BoardDeck>("deck"); }
+    Joystick& joystick() { return get<Joystick>("joystick"); }
+    GameObject& warrior(int i) { return obj(warriorId(i)); }
+    GameObject& seat(int i) { return obj(seatId(i)); }
     double time() { return engine.time().time; }
-    // Runs frames until `done` holds after one; false when it still does not after `limit` frames.
-    template <class Pred> bool runUntil(Pred done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            frame();
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> ids(const std::vector<GameObject*>& list) const {
-        std::vector<std::string> out;
-        for (GameObject* g : list) out.push_back(g->id);
-        return out;
-    }
 };
 
 }  // namespace boat_rig

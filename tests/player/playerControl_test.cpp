@@ -144,7 +144,7 @@ TEST(PlayerSquad, CoinIsCreditedOnceAndSavedAtOnce) {
     float stored = -1;
     for (int i = 0; i < 60 && stored < 0; ++i) {
         rig.frame(stickInput(1, 0));
-        if (rig.gm().maxCoin != 7) stored = Preferences(rig.own / "prefs.json", rig.engine.log()).getFloat("coin", -1);
+        if (rig.gm().maxCoin != 7) stored = Preferences(rig.dataDir() + "/prefs.json", rig.engine.log()).getFloat("coin", -1);
     }
     EXPECT_EQ(stored, 10.0f) << "saved in the frame of the pick-up";
     for (int i = 0; i < 40; ++i) rig.frame(stickInput(-1, 0));  // back through where it lay

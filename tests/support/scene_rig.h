@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
 #include "platform/scene_io/scene_builder.h"
 #include "platform/scene_io/scene_loader.h"
@@ -81,6 +83,14 @@ public:
     platform::FrameInput input;  // what the next frame receives; presses and keys are cleared after it
 
     platform::Scene& scene() { return engine.scene(); }
+    // Where preferences and saves go.
+    const std::string& dataDir() const { return engine.config().dataDir; }
+    // How often a cue was played, and how often a line was logged, since the run began.
+    int sounds(const std::string& cue) {
+        const auto& played = engine.get<platform::AudioService>()->played();
+        return static_cast<int>(std::count(played.begin(), played.end(), cue));
+    }
+    int logged(const std::string& line) { return engine.log().count(line); }
     // The object with this id; a test failure (and a throw, so the test stops) when absent.
     platform::GameObject& obj(const std::string& id) {
         platform::GameObject* o = engine.scene().findById(id);
