@@ -23,6 +23,7 @@
 #include "platform/scene_io/scene_loader.h"
 #include "player/playerControl.h"
 #include "player/playerHealthControl.h"
+#include "support/scene_rig.h"
 #include "support/temp_dir.h"
 
 namespace battle {
@@ -129,7 +130,8 @@ inline json sceneDocument(const Options& o) {
 // One island on disk: a data directory that survives restarts of the engine.
 struct Island {
     test_support::TempDir dir;
-    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<test_support::SceneRig> rig;
+    platform::Engine* engine = nullptr;  // the running one
 
     platform::EngineConfig config() const {
         platform::EngineConfig c;
@@ -138,22 +140,14 @@ struct Island {
     }
     // (Re)starts the engine on the same data directory and loads the island.
     platform::Engine& start(const Options& o = {}) {
-        engine.reset();
-        engine = std::make_unique<platform::Engine>(config());
-        engine->loadSceneNow(platform::readSceneJson(*engine, sceneDocument(o), "island fixture"));
+        rig.reset();
+        rig = std::make_unique<test_support::SceneRig>(sceneDocument(o), config());
+        engine = &rig->engine;
         return *engine;
     }
 
-    platform::GameObject& obj(const std::string& id) const {
-        platform::GameObject* o = engine->scene().findById(id);
-        if (!o) throw std::runtime_error("no object " + id);
-        return *o;
-    }
-    template <class T> T& get(const std::string& id) const {
-        T* c = obj(id).getComponent<T>();
-        if (!c) throw std::runtime_error("no component on " + id);
-        return *c;
-    }
+    platform::GameObject& obj(const std::string& id) const { return rig->obj(id); }
+    template <class T> T& get(const std::string& id) const { return rig->get<T>(id); }
     TownHallManager& hall() const { return get<TownHallManager>("hall"); }
     eMemberControlAi& ai(int k) const { return get<eMemberControlAi>("d" + std::to_string(k)); }
     float& hp(int k) const { return get<eMemberHealthControl>("d" + std::to_string(k)).health.HP; }
@@ -167,11 +161,8 @@ struct Island {
         engine->frame(in);
     }
     void frames(int n) { engine->runFrames(n); }
-    int sounds(const std::string& cue) const {
-        const auto& played = engine->get<platform::AudioService>()->played();
-        return static_cast<int>(std::count(played.begin(), played.end(), cue));
-    }
-    int logged(const std::string& line) const { return engine->log().count(line); }
+    int sounds(const std::string& cue) const { return rig->sounds(cue); }
+    int logged(const std::string& line) const { return rig->logged(line); }
 };
 
 }  // namespace battle
