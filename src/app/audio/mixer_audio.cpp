@@ -5,54 +5,21 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/audio/cue_choice.h"
 #include "app/audio/cue_synth.h"
 #include "platform/audio/audio.h"
-#include "state/AM.h"
 
 namespace app {
-
-namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The cue a clip stands for: by its slot in the scene's AM, else by words in its name.
-Cue cueFor(const platform::AudioClip& clip) {
-    if (AM* am = AM::am) {
-        if (&clip == am->CC) return Cue::Coin;
-        if (&clip == am->UnlockOrUpgrade) return Cue::Unlock;
-        if (&clip == am->BattleVictory || &clip == am->LevelComplete) return Cue::Victory;
-        if (&clip == am->WSpwan) return Cue::Spawn;
-        for (size_t i = 0; i < am->WAttack.size(); ++i)
-            if (&clip == am->WAttack[i]) return Cue(int(Cue::Swing1) + int(i % 3));
-        for (size_t i = 0; i < am->WDeath.size(); ++i)
-            if (&clip == am->WDeath[i]) return Cue(int(Cue::Death1) + int(i % 2));
-    }
-    const std::string n = lower(clip.name);
-    auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
-    const int variant = n.empty() ? 0 : n.back() - '0';
-    if (has("coin") || n == "cc") return Cue::Coin;
-    if (has("unlock") || has("upgrade")) return Cue::Unlock;
-    if (has("victory") || has("complete") || has("win")) return Cue::Victory;
-    if (has("spawn") || has("spwan")) return Cue::Spawn;
-    if (has("death") || has("die")) return variant % 2 == 0 ? Cue::Death2 : Cue::Death1;
-    if (has("attack") || has("swing") || has("hit")) return Cue(int(Cue::Swing1) + std::abs(variant) % 3);
-    return Cue::Spawn;
-}
-
-}  // namespace
 
 struct MixerAudio::Impl {
     bool audioStarted = false, mixerOpen = false;
     std::array<std::vector<Uint8>, kCueCount> pcm;  // owned here: Mix_QuickLoad_RAW does not copy
     std::array<Mix_Chunk*, kCueCount> chunks{};
+    CueChooser chooser;
 
     bool openDevice() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -116,7 +83,7 @@ bool MixerAudio::open() const { return impl_->mixerOpen; }
 
 void MixerAudio::play(const platform::AudioClip& clip, float volume) {
     if (!impl_->mixerOpen) return;
-    Mix_Chunk* chunk = impl_->chunks[size_t(cueFor(clip))];
+    Mix_Chunk* chunk = impl_->chunks[size_t(impl_->chooser.next(clip))];
     if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, 0);
     if (channel >= 0) Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));

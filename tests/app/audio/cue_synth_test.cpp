@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/audio/cue_choice.h"
 #include "app/audio/cue_synth.h"
 #include "app/audio/mixer_audio.h"
 #include "platform/audio/audio.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -27,6 +29,26 @@ TEST(CueSynth, EveryCueIsShortAudibleDistinctAndRepeatable) {
         for (const auto& other : cues) EXPECT_NE(s, other);
         cues.push_back(std::move(s));
     }
+}
+
+TEST(CueChooser, SlotsOfTheScenesAmPickTheCueAndSwingsTakeTurns) {
+    platform::Engine engine;
+    loadJson(engine, R"([{ "id": "am", "components": [ { "type": "AudioSource" },
+      { "type": "AM", "fields": { "CC": "pling", "UnlockOrUpgrade": "u", "BattleVictory": "v", "WSpwan": "s",
+        "WAttack": ["whoosh"], "WDeath": ["argh"] } } ] }])");
+    app::CueChooser chooser;
+    auto next = [&](const char* clip) { return chooser.next(*platform::AudioClip::get(clip)); };
+    EXPECT_EQ(next("pling"), app::Cue::Coin) << "by the slot, whatever the clip's name";
+    EXPECT_EQ(next("u"), app::Cue::Unlock);
+    EXPECT_EQ(next("v"), app::Cue::Victory);
+    EXPECT_EQ(next("s"), app::Cue::Spawn);
+    const app::Cue swings[] = {next("whoosh"), next("whoosh"), next("whoosh"), next("whoosh")};
+    EXPECT_NE(swings[0], swings[1]);
+    EXPECT_NE(swings[1], swings[2]);
+    EXPECT_NE(swings[0], swings[2]);
+    EXPECT_EQ(swings[3], swings[0]) << "three swing variants in turn";
+    EXPECT_NE(next("argh"), next("argh")) << "two death variants in turn";
+    EXPECT_EQ(next("coin_pickup"), app::Cue::Coin) << "a clip in no slot goes by its name";
 }
 
 TEST(MixerAudio, AnAudioDriverThatFailsFallsBackToSilence) {
