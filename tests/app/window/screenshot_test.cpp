@@ -120,8 +120,8 @@ TEST(WindowClient, LevelOneUnderTheAutopilotShowsTheSeaAndTheCoinLabel) {
     TempDir dir;
     const std::string png = dir / "level1.png";
     std::string cmd = quoted(ISLE_BINARY) +
-                      " --autoplay --frames 300 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " >" +
-                      quoted(dir / "out.txt") + " 2>&1";
+                      " --autoplay --frames 300 --screenshot " + quoted(png) + " --data-dir " + quoted(dir / "data") + " --dump " +
+                      quoted(dir / "window.json") + " >" + quoted(dir / "out.txt") + " 2>&1";
     int raw = underXvfb(cmd, dir / "out.txt");
     ASSERT_TRUE(WIFEXITED(raw));
     ASSERT_EQ(WEXITSTATUS(raw), 0) << TempDir::read(dir / "out.txt");
@@ -134,6 +134,13 @@ TEST(WindowClient, LevelOneUnderTheAutopilotShowsTheSeaAndTheCoinLabel) {
     app::ScreenRect box = coinLabelBox(ISLE_SOURCE_DIR "/assets/scenes/level1.json");
     ASSERT_GT(box.width(), 10) << "level 1 has a coin label";
     EXPECT_GT(img.brightIn(int(box.x0), int(box.y0), int(box.x1), int(box.y1), 220), 30) << "the balance is written there";
+
+    // Drawing reads the game and never writes it: the bot's game in the window is its headless one.
+    std::string headless = quoted(ISLE_BINARY) + " --headless --autoplay --frames 300 --data-dir " + quoted(dir / "data2") +
+                           " --dump " + quoted(dir / "headless.json") + " >/dev/null 2>&1";
+    raw = std::system(headless.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) <= 1) << "a headless bot exits 1 when its frames run out before a win";
+    EXPECT_EQ(TempDir::read(dir / "window.json"), TempDir::read(dir / "headless.json"));
 }
 
 TEST(WindowClient, WithoutADisplayItSaysSoAndExitsOne) {
