@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/render/primitives.h"
+#include "app/render/draw_mesh.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/render/primitives.h"
+#include "app/render/draw_mesh.h"
 #include "platform/core/engine.h"
 
 namespace app {

@@ -1,5 +1,6 @@
 // Scene renderer: draws a DrawList with GL: lit low-poly meshes under a sun with a shadow map,
-// the sea, see-through materials, particle billboards. The only scene-side GL code.
+// the sea, see-through materials, particle billboards. The only scene-side GL code. Meshes come
+// from the engine's mesh library by name (an unknown one draws as a cube) and are uploaded once.
 #pragma once
 
 #include <map>
@@ -11,10 +12,6 @@
 #include "app/render/gl_program.h"
 
 namespace app {
-
-// Where named meshes come from: the primitives, or the project's mesh library when a name is
-// none of them. Returns an empty mesh for an unknown name (drawn as a cube).
-using MeshSource = DrawMesh (*)(platform::Engine& engine, const std::string& name);
 
 class SceneRenderer {
 public:

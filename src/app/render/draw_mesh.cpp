@@ -1,4 +1,4 @@
-#include "app/render/primitives.h"
+#include "app/render/draw_mesh.h"
 
 #include "platform/render/mesh_library.h"
 
