@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <ostream>
 
 namespace app {
@@ -17,6 +19,9 @@ std::string seconds(double s) {
 int runAutoplay(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     auto bot = std::make_shared<autopilot::Autopilot>(cl.levels);
     bot->onEvent = [&out](const std::string& line) { out << "autoplay: " << line << "\n" << std::flush; };
+    // ISLE_AUTOPLAY_TRACE=1 prints what the bot turns to, with the simulated time.
+    if (const char* trace = std::getenv("ISLE_AUTOPLAY_TRACE"); trace && *trace && std::string(trace) != "0")
+        bot->onTrace = [&err](const std::string& line) { err << "autoplay trace: " << line << "\n"; };
     HeadlessOptions run = cl.run;
     if (!cl.framesGiven) run.frames = kAutoplayFramesPerLevel * cl.levels;
     run.source = [bot] { return std::make_unique<SharedAutopilotSource>(bot); };

@@ -130,6 +130,7 @@ public:
         boatSeats();
         buttons();
         deckButtons();
+        shoresBothWays();
         passengers();
         ground();
         defenders();
@@ -355,6 +356,16 @@ private:
                 if (target != expected)
                     breach(label(deck->gameObject()) + ": " + type + ".UI: its button does not call this " + type);
             }
+    }
+
+    // Every shore the boat stands at is both ends of a crossing, so the hero can always sail on.
+    void shoresBothWays() {
+        for (const char* type : {"BoardDeck", "deboardDeck"}) {
+            const char* other = std::string(type) == "BoardDeck" ? "deboardDeck" : "BoardDeck";
+            for (const Component* deck : componentsOf(scene_, type))
+                if (!deck->gameObject().getComponent(other))
+                    breach(label(deck->gameObject()) + ": a " + type + " without a " + other + " beside it");
+        }
     }
 
     // Every friendly warrior can be seated on the boat.

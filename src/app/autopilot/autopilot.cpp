@@ -3,6 +3,7 @@
 #include "app/autopilot/autopilot.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -106,7 +107,7 @@ struct Autopilot::View {
 
 void readViewImpl(platform::Engine& engine, Autopilot::View& v);
 
-Autopilot::Autopilot(int levels) : levels_(levels) {}
+Autopilot::Autopilot(int levels) : levels_(levels), levelStartWall_(wallNow()) {}
 
 // ---- the frame ----
 
@@ -117,6 +118,12 @@ platform::FrameInput Autopilot::next(platform::Engine& engine, int64_t /*frame*/
     watchEvents(engine, v);
     if (!finished()) decide(engine, v, in);
     in.stick = stick_.input();
+    if (onTrace && activity_ != traced_) {
+        traced_ = activity_;
+        char t[32];
+        std::snprintf(t, sizeof t, "t=%.2f ", engine.time().time);
+        onTrace(t + activity_);
+    }
     return in;
 }
 
@@ -125,6 +132,7 @@ void Autopilot::decide(platform::Engine& engine, View& v, platform::FrameInput& 
     if (lm && shown(lm->WinPanal)) {
         activity_ = "level complete: Next Level";
         stick_.release();
+        if (nextPressedAt_ < 0) nextPressedAt_ = lm->LevelCount;
         press(in, buttonUnder(lm->WinPanal, "NextLevel"), "NextLevel");
         return;
     }
@@ -245,7 +253,8 @@ void Autopilot::onLand(platform::Engine& engine, View& v, platform::FrameInput& 
     bool poolEmpty = true;
     for (GameObject* w : v.wm->ArmyMembers)
         if (!w->activeSelf()) poolEmpty = false;
-    bool ready = !waiting.empty() && allThere && (full || poolEmpty || now - waitingSince_ > kFollowAfterSeconds);
+    // Warriors jostling at a crowded slot may never settle: after a while, whoever waits goes.
+    bool ready = !waiting.empty() && ((allThere && (full || poolEmpty)) || now - waitingSince_ > kFollowAfterSeconds);
     activity_ = "waiting for warriors (" + std::to_string(waiting.size()) + ")";
     if (ready && shown(v.plate->FollowButton)) press(in, v.plate->FollowButton, "SetPlayerPosition");
 }
@@ -335,8 +344,19 @@ void Autopilot::event(const std::string& line) {
 
 void Autopilot::watchEvents(platform::Engine& engine, View& v) {
     LevelManager* lm = LevelManager::Instance;
-    if (&engine.scene() != sceneSeen_) {
-        sceneSeen_ = &engine.scene();
+    // Next Level stores the next level number at once; the level counts as won from then on.
+    if (lm && nextPressedAt_ >= 0 && lm->LevelCount > nextPressedAt_) {
+        LevelResult r{nextPressedAt_, engine.time().time - levelStartSim_, wallNow() - levelStartWall_};
+        results_.push_back(r);
+        nextPressedAt_ = -1;
+        char line[96];
+        std::snprintf(line, sizeof line, "level %d won in %.1f s simulated", r.levelCount + 1, r.simulatedSeconds);
+        event(line);
+        levelStartSim_ = engine.time().time;
+        levelStartWall_ = wallNow();
+    }
+    if (engine.sceneLoads() != sceneSeen_) {
+        sceneSeen_ = engine.sceneLoads();
         conquered_.assign(v.halls.size(), false);
         for (size_t i = 0; i < v.halls.size(); ++i) conquered_[i] = v.halls[i]->landConquer;
         levelPanelSeen_ = false;
@@ -344,17 +364,7 @@ void Autopilot::watchEvents(platform::Engine& engine, View& v) {
         walker_.reset();
         stick_.release();
         waitingSince_ = -1;
-        if (lm) {
-            if (levelCountSeen_ >= 0 && lm->LevelCount > levelCountSeen_) {
-                LevelResult r{levelCountSeen_, engine.time().time - levelStartSim_, wallNow() - levelStartWall_};
-                results_.push_back(r);
-                event("level " + std::to_string(r.levelCount + 1) + " won in " + std::to_string(static_cast<int>(r.simulatedSeconds)) +
-                      " s simulated");
-            }
-            levelCountSeen_ = lm->LevelCount;
-        }
-        levelStartSim_ = engine.time().time;
-        levelStartWall_ = wallNow();
+        coinsSeen_ = -1;
     }
     for (size_t i = 0; i < v.halls.size() && i < conquered_.size(); ++i)
         if (v.halls[i]->landConquer && !conquered_[i]) {

@@ -35,6 +35,8 @@ public:
 
     // Called with one line for each event that matters (an island conquered, coins, a level won).
     std::function<void(const std::string&)> onEvent;
+    // Called with "t=<seconds> <activity>" each time the bot turns to something else (debugging).
+    std::function<void(const std::string&)> onTrace;
     const std::vector<LevelResult>& results() const { return results_; }
     // What the bot is doing now, for logs and the window's overlay.
     const std::string& activity() const { return activity_; }
@@ -63,13 +65,14 @@ private:
     double lastPress_ = -1e9;
     std::string activity_;
     // Event bookkeeping.
-    const void* sceneSeen_ = nullptr;
+    int sceneSeen_ = -1;             // Engine::sceneLoads() of the scene being watched
+    int nextPressedAt_ = -1;         // LevelCount when Next Level was pressed, -1 when not
     std::vector<bool> conquered_;
     float coinsSeen_ = -1;
     double levelStartSim_ = 0, levelStartWall_ = 0;
     bool levelPanelSeen_ = false;
-    int levelCountSeen_ = -1;
     double waitingSince_ = -1;
+    std::string traced_;
 };
 
 }  // namespace app::autopilot

@@ -31,13 +31,14 @@ void LandWalker::reset() {
 }
 
 bool LandWalker::step(platform::Engine& engine, Vec3 from, Vec3 target, float radius, StickControl& stick) {
-    if (flatDistance(from, target) <= radius) {
+    const double now = engine.time().time;
+    if (flatDistance(plannedFor_, target) > 0.5f || now - plannedAt_ > kReplanSeconds) plan(engine, from, target);
+    // The walk ends at the target, or at the mesh point nearest it when it lies off the ground.
+    if (flatDistance(from, target) <= radius || flatDistance(from, corners_.back()) <= radius) {
         stick.release();
         progressFrom_ = {1e30f, 0, 0};
         return true;
     }
-    const double now = engine.time().time;
-    if (flatDistance(plannedFor_, target) > 0.5f || now - plannedAt_ > kReplanSeconds) plan(engine, from, target);
     Vec3 aim = nextCorner(from);
     Vec3 d = aim - from;
     if (stuck(engine, from)) {
@@ -54,10 +55,9 @@ void LandWalker::plan(platform::Engine& engine, Vec3 from, Vec3 target) {
     plannedAt_ = engine.time().time;
     corners_.clear();
     next_ = 0;
-    if (auto* nav = engine.get<platform::NavigationService>()) nav->findPath(from, target, {3, 6, 3}, corners_);
+    // Off the mesh (or with no mesh) the hero walks straight at the target.
+    if (auto* nav = engine.get<platform::NavigationService>()) nav->findPath(from, target, {6, 6, 6}, corners_);
     if (corners_.empty()) corners_.push_back(target);
-    // A path that ends short of the target (it lies off the mesh) still finishes at the target.
-    if (flatDistance(corners_.back(), target) > 0.3f) corners_.push_back(target);
 }
 
 Vec3 LandWalker::nextCorner(Vec3 from) {

@@ -13,7 +13,8 @@ namespace app::autopilot {
 class LandWalker {
 public:
     // One frame: pushes the stick towards `target` and returns false, or lets go and returns
-    // true once `from` is within `radius` of it (horizontally).
+    // true once `from` is within `radius` of it (horizontally), or of the point of the walkable
+    // ground nearest it when the target itself lies off the ground (over the water, say).
     bool step(platform::Engine& engine, platform::Vec3 from, platform::Vec3 target, float radius, StickControl& stick);
     void reset();
 

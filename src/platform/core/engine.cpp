@@ -179,6 +179,7 @@ void Engine::loadSceneNow(std::unique_ptr<Scene> next) {
     assert(next && &next->engine() == this && "the scene must come from this engine's newScene()");
     unloadScene();
     scene_ = std::move(next);
+    ++sceneLoads_;
     for (auto& slot : services_) slot.service->sceneCreated(*scene_);
     activateScene(*scene_);
 }

@@ -113,6 +113,8 @@ public:
     std::unique_ptr<Scene> newScene() { return std::make_unique<Scene>(*this); }
     // Replaces the current scene at once: unload, services' sceneCreated, Awake/OnEnable.
     void loadSceneNow(std::unique_ptr<Scene> scene);
+    // How many scenes have been made current so far; grows by one with each load.
+    int sceneLoads() const { return sceneLoads_; }
     // Requests a load of the build's scene `buildIndex`; it happens at the end of the frame.
     void loadScene(int buildIndex);
     int pendingSceneLoad() const { return pendingLoad_; }
@@ -155,6 +157,7 @@ private:
     std::vector<GameObject*> walk_;  // reused snapshot of the objects for one pass
     SceneFactory sceneFactory_;
     int pendingLoad_ = -1;
+    int sceneLoads_ = 0;
     Engine* previous_ = nullptr;
 };
 
