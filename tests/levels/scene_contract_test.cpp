@@ -70,15 +70,14 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
         {"a Land button that calls another deck",
          [](json& d) { fieldsOf(objectById(d, "landButton2"), "Button")["target"] = {{"ref", "deck1"}, {"component", "deboardDeck"}}; },
          "deck2: deboardDeck.UI: its button does not call this deboardDeck\n"},
-        {"a deck the hero can land at but not leave",
+        {"a shore the hero can board at but not come back to",
          [](json& d) {
-             auto& comps = objectById(d, "deck3")["components"];
-             for (size_t i = comps.size(); i-- > 0;)
-                 if (comps[i]["type"] == "BoardDeck") comps.erase(i);
-             d["objects"].push_back({{"id", "spareDeck"}, {"components", {{{"type", "BoardDeck"}, {"fields", {{"UI", {{"ref", "deckBoardButton3"}}}}}}}}});
-             fieldsOf(objectById(d, "deckBoardButton3"), "Button")["target"] = {{"ref", "spareDeck"}, {"component", "BoardDeck"}};
+             d["objects"].push_back({{"id", "spareDeck"}, {"components", {{{"type", "BoardDeck"}, {"fields", {{"UI", {{"ref", "spareButton"}}}}}}}}});
+             d["objects"].push_back({{"id", "spareButton"}, {"parent", "ui"}, {"active", false},
+                                     {"components", {{{"type", "Button"}, {"fields", {{"target", {{"ref", "spareDeck"}, {"component", "BoardDeck"}}},
+                                                                                       {"operation", "boardOnBoat"}}}}}}});
          },
-         "spareDeck: a BoardDeck without a deboardDeck beside it\ndeck3: a deboardDeck without a BoardDeck beside it\n"},
+         "BoardDeck: 6 in the scene, expected 5\nspareDeck: a BoardDeck without a deboardDeck beside it\n"},
         {"a defender left out of its town hall's list",
          [](json& d) { objectById(d, "townhall1")["overrides"][""]["components"]["TownHallManager"]["fields"]["eMan"].erase(1); },
          "townhall1/d2: not listed in townhall1's TownHallManager.eMan\n"},
