@@ -58,7 +58,9 @@ TEST(deboardDeck, LandButtonShowsHalfASecondAfterTheBoatComesToRest) {
             else rig.stick(0, 0);
             rig.frame();
             if (buttonShown(rig)) shown = rig.time();
-            if (rig.steering().direction.length() > 0.1f) ASSERT_FALSE(buttonShown(rig)) << "moving at " << rig.time();
+            if (rig.steering().direction.length() > 0.1f) {
+                ASSERT_FALSE(buttonShown(rig)) << "moving at " << rig.time();
+            }
         }
         // The first stay report comes with the first physics step, in frame 1 or 2.
         EXPECT_GE(shown, c.shownAt);
