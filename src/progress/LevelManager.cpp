@@ -1,5 +1,7 @@
 #include "progress/LevelManager.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -35,7 +37,8 @@ void LevelManager::OnDestroy() {
 void LevelManager::Start() {
     gm = GameManager::instance;
     chooseScene();
-    if (levelText) levelText->text = "Level : " + std::to_string(LevelCount + 1);
+    // 64-bit sum: a stored level at the 32-bit maximum still reads one higher.
+    if (levelText) levelText->text = "Level : " + std::to_string(static_cast<int64_t>(LevelCount) + 1);
 }
 
 void LevelManager::chooseScene() {
@@ -70,7 +73,8 @@ void LevelManager::debugReset() {
 
 void LevelManager::NextLevel() {
     if (SaveAndLoadData::instance) SaveAndLoadData::instance->ResetData();
-    LevelCount = LevelCount + 1;
+    // The last 32-bit level repeats rather than wrapping to a negative one.
+    if (LevelCount < std::numeric_limits<int>::max()) LevelCount = LevelCount + 1;
     platform::Preferences& prefs = platform::Preferences::get();
     prefs.setInt(LevelCountKey, LevelCount);
     if (gm) prefs.setFloat("coin", gm->maxCoin);

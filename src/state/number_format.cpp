@@ -1,6 +1,7 @@
 #include "state/number_format.h"
 
 #include <cmath>
+#include <cstdio>
 #include <locale>
 
 namespace numberformat {
@@ -22,10 +23,15 @@ char localeSeparator() {
 }  // namespace
 
 std::string N0(double value, char separator) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "\u221e" : "-\u221e";
     double r = std::round(value);  // halves away from zero
     if (r == 0) return "0";        // no "-0"
     bool negative = r < 0;
-    std::string digits = std::to_string(static_cast<long long>(std::fabs(r)));
+    // "%.0f" writes a whole double exactly, however large; a cast to an integer would overflow.
+    char buffer[320];
+    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(r));
+    std::string digits = buffer;
     std::string out;
     int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {

@@ -69,6 +69,7 @@ TEST_F(LevelManagerTest, StoredLevelChoosesTheSceneAndTheLabel) {
         {-1, 0, 0, "Level : 1"}, {0, 0, 0, "Level : 1"}, {4, 0, 1, "Level : 5"},
         {2, 2, 2, "Level : 3"},  {5, 1, 2, "Level : 6"},
         {-4, 0, 2, "Level : -3"},  // a hand-edited file: still one of the three scenes
+        {2147483647, 1, 1, "Level : 2147483648"},  // the last 32-bit level still reads one higher
     };
     for (const Case& c : cases) {
         TempDir fresh;

@@ -8,6 +8,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/core/json_text.h"
 
 namespace platform {
 
@@ -32,7 +33,7 @@ std::shared_ptr<const AnimatorController> AnimationService::controller(const std
         if (!in) throw ControllerError("cannot be opened");
         std::stringstream text;
         text << in.rdbuf();
-        auto j = nlohmann::ordered_json::parse(text.str());
+        auto j = parseJsonLimited(text.str(), false);
         loaded = std::make_shared<const AnimatorController>(parseAnimatorController(j, name));
     } catch (const std::exception& e) {
         // nlohmann's parse errors carry the line and column.

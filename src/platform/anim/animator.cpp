@@ -1,4 +1,5 @@
 #include "platform/anim/animator.h"
+#include "platform/core/json_text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -321,8 +322,18 @@ void Animator::setParameters(AnimatorParameterValues v) {
                           ((kind == ParameterKind::Bool || kind == ParameterKind::Trigger) && j.is_boolean());
         if (!fits) throw FieldError("parameter '" + name + "' is a " + parameterKindName(kind) + ", found " + jsonKind(j));
         switch (kind) {
-            case ParameterKind::Float: setFloat(name, j.get<float>()); break;
-            case ParameterKind::Int: setInteger(name, j.get<int>()); break;
+            case ParameterKind::Float: {
+                float f = 0;
+                if (!jsonToFloat(j, f)) throw FieldError("parameter '" + name + "': " + jsonPreview(j) + " is beyond the range of a float");
+                setFloat(name, f);
+                break;
+            }
+            case ParameterKind::Int: {
+                int i = 0;
+                if (!jsonToInt32(j, i)) throw FieldError("parameter '" + name + "': " + jsonPreview(j) + " is beyond the 32-bit range");
+                setInteger(name, i);
+                break;
+            }
             case ParameterKind::Bool: setBool(name, j.get<bool>()); break;
             case ParameterKind::Trigger: j.get<bool>() ? setTrigger(name) : resetTrigger(name); break;
         }

@@ -1,4 +1,5 @@
 #include "platform/anim/animator_controller.h"
+#include "platform/core/json_text.h"
 #include "platform/core/reflect.h"
 
 #include <algorithm>
@@ -43,8 +44,8 @@ std::string needString(const json& j, const char* key, const std::string& where)
 
 float needNumber(const json& v, const std::string& where) {
     if (!v.is_number()) fail(where, "expected a number, found " + kindOf(v));
-    float f = v.get<float>();
-    if (!std::isfinite(f)) fail(where, "expected a finite number");
+    float f = 0;
+    if (!jsonToFloat(v, f)) fail(where, "the number " + jsonPreview(v) + " is beyond the range of a float");
     return f;
 }
 
@@ -72,7 +73,7 @@ AnimatorParameter readParameter(const json& j, const std::string& where) {
     } else if (type == "int") {
         p.kind = ParameterKind::Int;
         if (def && !def->is_number_integer()) fail(dwhere, "expected a whole number, found " + kindOf(*def));
-        if (def) p.i = def->get<int>();
+        if (def && !jsonToInt32(*def, p.i)) fail(dwhere, jsonPreview(*def) + " is beyond the 32-bit range");
     } else if (type == "bool") {
         p.kind = ParameterKind::Bool;
         if (def && !def->is_boolean()) fail(dwhere, "expected a boolean, found " + kindOf(*def));
@@ -141,7 +142,7 @@ AnimatorCondition readCondition(const json& j, const AnimatorController& c, cons
         const json& th = need(j, "threshold", where);
         if (kind == ParameterKind::Int) {
             if (!th.is_number_integer()) fail(where + ".threshold", "expected a whole number, found " + kindOf(th));
-            cond.intThreshold = th.get<int>();
+            if (!jsonToInt32(th, cond.intThreshold)) fail(where + ".threshold", jsonPreview(th) + " is beyond the 32-bit range");
         } else {
             cond.threshold = needNumber(th, where + ".threshold");
         }

@@ -1,7 +1,10 @@
 #include "platform/core/reflect.h"
 
+#include "platform/core/json_text.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace platform {
@@ -75,6 +78,23 @@ std::string jsonKind(const json& j) {
     }
 }
 
+static std::string shortNumber(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
+
+void checkRange(const json& j, double lo, double hi) {
+    auto check = [&](const json& v, const std::string& at) {
+        if (!v.is_number()) return;
+        const double d = v.get<double>();
+        if (!(d >= lo && d <= hi))
+            throw FieldError(at + "expected a number from " + shortNumber(lo) + " to " + shortNumber(hi) + ", found " + jsonPreview(v));
+    };
+    if (!j.is_array()) return check(j, "");
+    for (size_t i = 0; i < j.size(); ++i) check(j[i], "[" + std::to_string(i) + "]: ");
+}
+
 void FieldCodec<bool>::read(bool& v, const json& j, const Scene&) {
     if (!j.is_boolean()) throw FieldError("expected a boolean, found " + jsonKind(j));
     v = j.get<bool>();
@@ -82,12 +102,12 @@ void FieldCodec<bool>::read(bool& v, const json& j, const Scene&) {
 
 void FieldCodec<int>::read(int& v, const json& j, const Scene&) {
     if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + jsonKind(j));
-    v = j.get<int>();
+    if (!jsonToInt32(j, v)) throw FieldError("expected a whole number from -2147483648 to 2147483647, found " + jsonPreview(j));
 }
 
 void FieldCodec<float>::read(float& v, const json& j, const Scene&) {
     if (!j.is_number()) throw FieldError("expected a number, found " + jsonKind(j));
-    v = j.get<float>();
+    if (!jsonToFloat(j, v)) throw FieldError("the number " + jsonPreview(j) + " is beyond the range of a float");
 }
 
 json FieldCodec<float>::write(float v, const Scene&) {
@@ -103,7 +123,9 @@ void FieldCodec<std::string>::read(std::string& v, const json& j, const Scene&) 
 static void readFloats(float* out, size_t n, const json& j, const char* what) {
     if (!j.is_array() || j.size() != n || !std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); }))
         throw FieldError(std::string("expected ") + what + ", found " + jsonKind(j));
-    for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    for (size_t i = 0; i < n; ++i)
+        if (!jsonToFloat(j[i], out[i]))
+            throw FieldError("[" + std::to_string(i) + "]: the number " + jsonPreview(j[i]) + " is beyond the range of a float");
 }
 
 void FieldCodec<Vec3>::read(Vec3& v, const json& j, const Scene&) {

@@ -46,6 +46,8 @@ struct LayerMask {
 };
 
 std::string jsonKind(const json& j);  // "a number", "a string", ... for messages
+// Throws FieldError when `j`, or a number in the list `j`, lies outside [lo, hi]; other values pass.
+void checkRange(const json& j, double lo, double hi);
 
 template <class T, class = void>
 struct FieldCodec;  // static void read(T&, const json&, const Scene&); static json write(const T&, const Scene&)
@@ -232,6 +234,16 @@ public:
                 (static_cast<C&>(c).*set)(v);
             },
             [get](const Component& c, const Scene& s) { return FieldCodec<std::decay_t<F>>::write((static_cast<const C&>(c).*get)(), s); }});
+        return *this;
+    }
+    // Bounds the field declared last: a file value (a number, or each number of a list) outside
+    // [lo, hi] is refused. For settings whose extreme values would stall or break the engine.
+    TypeBuilder& range(double lo, double hi) {
+        FieldInfo& f = info_.fields.back();
+        f.read = [read = f.read, lo, hi](Component& c, const json& j, const Scene& s) {
+            checkRange(j, lo, hi);
+            read(c, j, s);
+        };
         return *this;
     }
     TypeBuilder& operation(const char* name, void (C::*method)()) {

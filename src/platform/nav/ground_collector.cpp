@@ -101,12 +101,14 @@ bool collectGround(const Scene& scene, TriangleSoup& soup, BuildSettings& settin
         }
     }
     if (!first) return false;
-    settings.cellSize = std::clamp(first->cellSize, 0.05f, 2.0f);
+    // Values set by code bypass the file's bounds: clamp them the same way (NaN becomes the low end).
+    auto bounded = [](float v, float lo, float hi) { return v >= lo ? std::min(v, hi) : lo; };
+    settings.cellSize = bounded(first->cellSize, 0.05f, 2.0f);
     settings.cellHeight = settings.cellSize * 2.0f / 3.0f;
-    settings.agentRadius = std::max(0.0f, first->agentRadius);
-    settings.agentHeight = std::max(settings.cellHeight, first->agentHeight);
-    settings.maxSlope = std::clamp(first->maxSlope, 0.0f, 89.0f);
-    settings.stepHeight = std::max(0.0f, first->stepHeight);
+    settings.agentRadius = bounded(first->agentRadius, 0.0f, kMaxAgentSize);
+    settings.agentHeight = bounded(first->agentHeight, settings.cellHeight, kMaxAgentSize);
+    settings.maxSlope = bounded(first->maxSlope, 0.0f, 89.0f);
+    settings.stepHeight = bounded(first->stepHeight, 0.0f, kMaxAgentSize);
     return true;
 }
 

@@ -10,8 +10,8 @@ PLATFORM_REFLECT(NavMeshAgent) {
     t.field("acceleration", &NavMeshAgent::acceleration);
     t.field("angularSpeed", &NavMeshAgent::angularSpeed);
     t.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-    t.field("radius", &NavMeshAgent::radius);
-    t.field("height", &NavMeshAgent::height);
+    t.field("radius", &NavMeshAgent::radius).range(0, kMaxAgentSize);
+    t.field("height", &NavMeshAgent::height).range(0, kMaxAgentSize);
     t.field("isStopped", &NavMeshAgent::isStopped);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::nav {
@@ -70,6 +71,8 @@ unsigned log2Floor(unsigned v) {
     return r;
 }
 
+constexpr double kMaxTiles = 16384;  // 32-bit polygon references: 14 tile bits at most
+
 struct Grid {
     rcConfig base{};   // shared settings; bounds of the whole soup
     int tilesX = 0, tilesZ = 0;
@@ -78,7 +81,8 @@ struct Grid {
 Grid makeGrid(const TriangleSoup& soup, const BuildSettings& s) {
     Grid g;
     rcConfig& c = g.base;
-    c.cs = s.cellSize;
+    // Recast erodes by at most 255 cells: a wide agent gets coarser cells rather than a thinner margin.
+    c.cs = std::max(s.cellSize, s.agentRadius / 250.0f);
     c.ch = s.cellHeight;
     c.walkableSlopeAngle = s.maxSlope;
     c.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / c.ch));
@@ -98,10 +102,13 @@ Grid makeGrid(const TriangleSoup& soup, const BuildSettings& s) {
     const int nv = static_cast<int>(soup.vertices.size() / 3);
     rcCalcBounds(soup.vertices.data(), nv, c.bmin, c.bmax);
     c.bmax[1] += s.agentHeight;
-    int gw = 0, gh = 0;
-    rcCalcGridSize(c.bmin, c.bmax, c.cs, &gw, &gh);
-    g.tilesX = std::max(1, (gw + c.tileSize - 1) / c.tileSize);
-    g.tilesZ = std::max(1, (gh + c.tileSize - 1) / c.tileSize);
+    // In doubles: a wide or non-finite ground would overflow Recast's integer grid size.
+    const double tileWorld = static_cast<double>(c.tileSize) * c.cs;
+    const double tx = std::ceil((static_cast<double>(c.bmax[0]) - c.bmin[0]) / tileWorld);
+    const double tz = std::ceil((static_cast<double>(c.bmax[2]) - c.bmin[2]) / tileWorld);
+    if (!(tx * tz <= kMaxTiles) || !std::isfinite(c.bmin[1]) || !std::isfinite(c.bmax[1])) return g;  // tiles 0: too large
+    g.tilesX = std::max(1, static_cast<int>(tx));
+    g.tilesZ = std::max(1, static_cast<int>(tz));
     return g;
 }
 
@@ -221,14 +228,17 @@ BuildResult buildNavMesh(const TriangleSoup& soup, const BuildSettings& s) {
     ctx.errors = &out.errors;
 
     const Grid grid = makeGrid(soup, s);
+    if (grid.tilesX == 0) {
+        char size[96];
+        std::snprintf(size, sizeof size, "%g by %g units", static_cast<double>(grid.base.bmax[0] - grid.base.bmin[0]),
+                      static_cast<double>(grid.base.bmax[2] - grid.base.bmin[2]));
+        out.errors.push_back(std::string("navigation mesh: the walkable ground spans ") + size +
+                             ", more than 16384 tiles; raise the surface's cellSize or shrink the ground");
+        return out;
+    }
     // 32-bit polygon references: tile bits + polygon bits may not exceed 22.
     const unsigned tileCount = static_cast<unsigned>(grid.tilesX * grid.tilesZ);
     const unsigned tileBits = log2Floor(nextPow2(tileCount));
-    if (tileBits > 14) {
-        out.errors.push_back("navigation mesh: the walkable ground spans " + std::to_string(tileCount) +
-                             " tiles, more than 16384; raise the surface's cellSize");
-        return out;
-    }
     dtNavMeshParams np;
     std::memset(&np, 0, sizeof(np));
     rcVcopy(np.orig, grid.base.bmin);

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// Largest agent radius, height or step a file may give (surface and agents), units.
+constexpr float kMaxAgentSize = 50.0f;
+
 class NavMeshSurface : public Component {
     PLATFORM_COMPONENT(NavMeshSurface)
 public:
@@ -15,7 +18,7 @@ public:
     float agentHeight = 2.0f;    // head room needed, units
     float maxSlope = 45.0f;      // degrees; steeper ground is not walkable
     float stepHeight = 0.4f;     // highest ledge stepped up, units
-    float cellSize = 0.3f;       // voxel size, units (0.1 .. 1); smaller is finer and slower to build
+    float cellSize = 0.3f;       // voxel size, units (0.1 .. 1; used within 0.05 .. 2); smaller is finer and slower to build
 };
 
 }  // namespace platform

@@ -231,8 +231,9 @@ int NavigationService::Impl::addToCrowd(AgentRecord& r, const float* pos) {
 
 dtCrowdAgentParams NavigationService::Impl::params(const NavMeshAgent& a) const {
     dtCrowdAgentParams p{};
-    p.radius = std::max(0.01f, a.radius);
-    p.height = std::max(0.01f, a.height);
+    // Code may set what no file may: a huge radius makes every neighbour query scan the whole mesh.
+    p.radius = a.radius >= 0.01f ? std::min(a.radius, kMaxAgentSize) : 0.01f;
+    p.height = a.height >= 0.01f ? std::min(a.height, kMaxAgentSize) : 0.01f;
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
     p.collisionQueryRange = p.radius * 12.0f;

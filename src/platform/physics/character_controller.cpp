@@ -169,11 +169,11 @@ bool CharacterController::move(Vec3 motion) {
 
 PLATFORM_REFLECT(CharacterController) {
     t.inherit<Collider>()
-        .field("radius", &CharacterController::radius)
-        .field("height", &CharacterController::height)
-        .field("skinWidth", &CharacterController::skinWidth)
-        .field("stepOffset", &CharacterController::stepOffset)
-        .field("slopeLimit", &CharacterController::slopeLimit);
+        .field("radius", &CharacterController::radius).range(0, kMaxShapeSize)
+        .field("height", &CharacterController::height).range(0, kMaxShapeSize)
+        .field("skinWidth", &CharacterController::skinWidth).range(0, kMaxShapeSize)
+        .field("stepOffset", &CharacterController::stepOffset).range(0, kMaxShapeSize)
+        .field("slopeLimit", &CharacterController::slopeLimit).range(0, 180);
 }
 
 }  // namespace platform

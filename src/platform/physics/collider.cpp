@@ -16,17 +16,20 @@ void Collider::OnDisable() {
     if (auto* world = gameObject().engine().get<PhysicsWorld>()) world->removeCollider(*this);
 }
 
+// Shapes beyond a world's size only make the broadphase and the ground bake misbehave.
 PLATFORM_REFLECT(Collider) {
     t.field("isTrigger", &Collider::isTrigger);
-    t.field("center", &Collider::center);
+    t.field("center", &Collider::center).range(-kMaxShapeSize, kMaxShapeSize);
 }
 
-PLATFORM_REFLECT(BoxCollider) { t.inherit<Collider>().field("size", &BoxCollider::size); }
+PLATFORM_REFLECT(BoxCollider) { t.inherit<Collider>().field("size", &BoxCollider::size).range(-kMaxShapeSize, kMaxShapeSize); }
 
-PLATFORM_REFLECT(SphereCollider) { t.inherit<Collider>().field("radius", &SphereCollider::radius); }
+PLATFORM_REFLECT(SphereCollider) { t.inherit<Collider>().field("radius", &SphereCollider::radius).range(0, kMaxShapeSize); }
 
 PLATFORM_REFLECT(CapsuleCollider) {
-    t.inherit<Collider>().field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    t.inherit<Collider>()
+        .field("radius", &CapsuleCollider::radius).range(0, kMaxShapeSize)
+        .field("height", &CapsuleCollider::height).range(0, kMaxShapeSize);
 }
 
 PLATFORM_REFLECT(MeshCollider) { t.inherit<Collider>().field("mesh", &MeshCollider::mesh); }

@@ -17,6 +17,9 @@ namespace platform {
 class Rigidbody;
 struct PhysicsBody;
 
+// Largest collider extent, center offset or radius a file may give, local units.
+constexpr float kMaxShapeSize = 100000.0f;
+
 // What a collider asks the physics world to build, in the object's local units (before scale).
 enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 struct ShapeDesc {

@@ -35,7 +35,7 @@ void Rigidbody::OnDisable() {
 }
 
 PLATFORM_REFLECT(Rigidbody) {
-    t.field("mass", &Rigidbody::mass)
+    t.field("mass", &Rigidbody::mass).range(0, 1e9)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .field("isKinematic", &Rigidbody::isKinematic)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/json_text.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace platform {
@@ -45,6 +46,7 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
             entry.frame = std::max<int64_t>(1, static_cast<int64_t>(frames));
         } else {
             const json& f = e["frame"];
+            if (f.is_number_unsigned() && f.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) fail(file, i, "'frame': too late to reach");
             if (!f.is_number_integer() || f.get<int64_t>() < 0)
                 fail(file, i, "'frame': expected a frame number (a whole number >= 0), found " + jsonKind(f));
             entry.frame = std::max<int64_t>(1, f.get<int64_t>());
@@ -53,7 +55,7 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
             const json& st = e["stick"];
             bool ok = st.is_array() && st.size() == 2 && st[0].is_number() && st[1].is_number() &&
                       std::fabs(st[0].get<double>()) <= 1 && std::fabs(st[1].get<double>()) <= 1;
-            if (!ok) fail(file, i, "'stick': expected [h, v] with each in [-1, 1], found " + st.dump());
+            if (!ok) fail(file, i, "'stick': expected [h, v] with each in [-1, 1], found " + jsonPreview(st));
             entry.stick = std::make_pair(st[0].get<float>(), st[1].get<float>());
         }
         if (e.contains("held")) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/json_text.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace platform {
@@ -34,7 +35,11 @@ bool readBool(const json& j, const std::string& file, const std::string& where) 
 Vec3 readVec3(const json& j, const std::string& file, const std::string& where) {
     bool ok = j.is_array() && j.size() == 3 && std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
     if (!ok) fail(file, where + ": expected a list of 3 numbers, found " + jsonKind(j));
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    float v[3];
+    for (size_t i = 0; i < 3; ++i)
+        if (!jsonToFloat(j[i], v[i]))
+            fail(file, where + "[" + std::to_string(i) + "]: the number " + jsonPreview(j[i]) + " is beyond the range of a float");
+    return {v[0], v[1], v[2]};
 }
 
 std::string readId(const json& entry, const std::string& file, const std::string& where) {

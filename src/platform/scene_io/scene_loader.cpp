@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/object_def.h"
 
@@ -135,9 +136,11 @@ std::string readTextFile(const std::string& path) {
 
 json parseJsonText(const std::string& text, const std::string& sourceName) {
     try {
-        return json::parse(text, nullptr, true, true);
+        return parseJsonLimited(text, true);
     } catch (const json::parse_error& e) {
         throw SceneError(sourceName + ": invalid JSON at " + lineColumn(text, e.byte) + ": " + parserDetail(e.what()));
+    } catch (const JsonDepthError& e) {
+        throw SceneError(sourceName + ": invalid JSON: " + e.what());
     }
 }
 
@@ -149,8 +152,9 @@ std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std:
     auto scene = engine.newScene();
     scene->path = file;
     if (doc.contains("buildIndex")) {
-        if (!doc["buildIndex"].is_number_integer()) fail(file, "'buildIndex': expected a whole number, found " + jsonKind(doc["buildIndex"]));
-        scene->buildIndex = doc["buildIndex"].get<int>();
+        const json& b = doc["buildIndex"];
+        if (!b.is_number_integer()) fail(file, "'buildIndex': expected a whole number, found " + jsonKind(b));
+        if (!jsonToInt32(b, scene->buildIndex)) fail(file, "'buildIndex': " + jsonPreview(b) + " is beyond the 32-bit range");
     }
     scene->layers = readLayers(doc, file);
     scene->ignoredLayerPairs = readIgnoredPairs(doc, *scene, file);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 
 namespace platform {
 
@@ -22,7 +23,11 @@ json floatToJson(float v) {
 }
 
 float floatFromJson(const json& j, const std::string& key) {
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number()) {
+        float v = 0;
+        if (!jsonToFloat(j, v)) throw std::runtime_error("\"floats\".\"" + key + "\" is beyond the range of a float");
+        return v;
+    }
     if (j == "nan") return std::numeric_limits<float>::quiet_NaN();
     if (j == "inf") return std::numeric_limits<float>::infinity();
     if (j == "-inf") return -std::numeric_limits<float>::infinity();
@@ -60,7 +65,7 @@ void Preferences::load() {
     }
     std::map<std::string, std::variant<int, float>> parsed;
     try {
-        json root = json::parse(bytes.begin(), bytes.end());
+        json root = parseJsonLimited(std::string(bytes.begin(), bytes.end()), false);
         if (!root.is_object()) throw std::runtime_error("the file is not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "ints" && it.key() != "floats") throw std::runtime_error("unknown section \"" + it.key() + "\"");
@@ -68,11 +73,9 @@ void Preferences::load() {
             const json& ints = root["ints"];
             if (!ints.is_object()) throw std::runtime_error("\"ints\" is not an object");
             for (auto it = ints.begin(); it != ints.end(); ++it) {
-                const json& v = it.value();
-                if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int>::min() ||
-                    v.get<int64_t>() > std::numeric_limits<int>::max())
-                    throw std::runtime_error("\"ints\".\"" + it.key() + "\" is not a 32-bit integer");
-                parsed[it.key()] = v.get<int>();
+                int v = 0;
+                if (!jsonToInt32(it.value(), v)) throw std::runtime_error("\"ints\".\"" + it.key() + "\" is not a 32-bit integer");
+                parsed[it.key()] = v;
             }
         }
         if (root.contains("floats")) {

@@ -89,6 +89,10 @@ TEST(AnimatorController, BrokenFilesLogOneErrorNamingFileAndPlace) {
          "parameters[0].default: expected a whole number"},
         {R"({"parameters": [{"name": "attack", "type": "trigger", "default": true}], "layers": []})",
          "a trigger has no default"},
+        {R"({"parameters": [{"name": "n", "type": "int", "default": 4294967296}], "layers": []})",
+         "parameters[0].default: 4294967296 is beyond the 32-bit range"},
+        {R"({"parameters": [{"name": "s", "type": "float", "default": 1e39}], "layers": []})",
+         "parameters[0].default: the number 1e+39 is beyond the range of a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "support/nav_rig.h"
@@ -105,6 +106,28 @@ TEST(NavigationService, WideGroundIsTiledAndWalkedAcross) {
     a.setDestination({147, 0, 5});
     for (int i = 0; i < 1200 && !(i > 10 && a.velocity() == Vec3::zero()); ++i) w.run(1);
     EXPECT_LT(flatDistance(where(a), {147, 0, 5}), 0.1f);
+}
+
+// Ground too wide for the tile grid, or set by code to settings no file may give: the build
+// stops at once with an error (it used to overflow the grid and run for ever).
+TEST(NavigationService, OversizedGroundOrSettingsAreRefusedNotBuilt) {
+    {
+        NavWorld w(false);
+        w.addGround();
+        w.addBox("continent", {0, -0.5f, 0}, {1e6f, 1, 1e6f});
+        w.load();
+        EXPECT_FALSE(w.nav().hasMesh());
+        EXPECT_EQ(countLinesWith(w.engine.log(), "Error: navigation mesh: the walkable ground spans 1e+06 by 1e+06 units"), 1);
+    }
+    {
+        NavWorld w;
+        NavMeshSurface& surface = *w.ground->getComponent<NavMeshSurface>();
+        surface.agentRadius = 1e30f;  // bounded to 50, the largest a file may give: the islands erode away
+        surface.cellSize = std::nanf("");
+        w.load();
+        EXPECT_FALSE(w.nav().hasMesh());
+        EXPECT_EQ(countLinesWith(w.engine.log(), "navigation mesh: the scene's surfaces have no walkable ground"), 1);
+    }
 }
 
 TEST(NavigationService, ACrowdRunIsRepeatable) {

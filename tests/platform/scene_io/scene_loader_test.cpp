@@ -158,6 +158,52 @@ TEST(SceneLoader, BrokenFilesStopWithOneLineNamingFileObjectAndField) {
     }
 }
 
+// Numbers are never wrapped, turned infinite or read as negative: beyond a field's range they are
+// an error naming the field; at the edges they read as written.
+TEST(SceneLoader, NumbersBeyondAFieldsRangeAreRefusedNamingTheField) {
+    auto probe = [](const std::string& fields) {
+        return R"({"objects": [{"id": "p", "components": [{"type": "IoProbe", "fields": )" + fields + "}]}]}";
+    };
+    auto on = [](const std::string& type, const std::string& fields) {
+        return R"({"objects": [{"id": "p", "components": [{"type": ")" + type + R"(", "fields": )" + fields + "}]}]}";
+    };
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {probe(R"({"count": 2147483648})"), "field 'count': expected a whole number from -2147483648 to 2147483647, found 2147483648"},
+        {probe(R"({"count": -2147483649})"), "field 'count': expected a whole number from -2147483648 to 2147483647, found -2147483649"},
+        {probe(R"({"count": 18446744073709551615})"), "field 'count': expected a whole number from -2147483648 to 2147483647, found 18446744073709551615"},
+        {probe(R"({"speed": 1e39})"), "field 'speed': the number 1e+39 is beyond the range of a float"},
+        {probe(R"({"speed": -1e39})"), "field 'speed': the number -1e+39 is beyond the range of a float"},
+        {probe(R"({"offset": [0, 1e39, 0]})"), "field 'offset': [1]: the number 1e+39 is beyond the range of a float"},
+        {R"({"objects": [{"id": "p", "transform": {"position": [0, 0, 1e300]}}]})",
+         "object 'p': 'transform': 'position'[2]: the number 1e+300 is beyond the range of a float"},
+        {R"({"buildIndex": 4294967296})", "'buildIndex': 4294967296 is beyond the 32-bit range"},
+        {on("NavMeshSurface", R"({"agentRadius": 1e30})"), "field 'agentRadius': expected a number from 0 to 50, found 1e+30"},
+        {on("NavMeshSurface", R"({"maxSlope": -1})"), "field 'maxSlope': expected a number from 0 to 90, found -1"},
+        {on("NavMeshAgent", R"({"radius": 1000})"), "field 'radius': expected a number from 0 to 50, found 1000"},
+        {on("BoxCollider", R"({"size": [1, 1e9, 1]})"), "field 'size': [1]: expected a number from -100000 to 100000, found 1000000000"},
+        {on("CharacterController", R"({"height": -2})"), "field 'height': expected a number from 0 to 100000, found -2"},
+        {on("Rigidbody", R"({"mass": 1e12})"), "field 'mass': expected a number from 0 to 1e+09, found 1000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Engine engine;
+        try {
+            readSceneText(engine, c.text, "big.json");
+            ADD_FAILURE() << "no error";
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    Engine engine;
+    auto edges = readSceneText(engine, probe(R"({"count": -2147483648, "speed": 3.4e38})"), "edges.json");
+    EXPECT_EQ(edges->findById("p")->getComponent<IoProbe>()->count, -2147483648);
+    EXPECT_EQ(edges->findById("p")->getComponent<IoProbe>()->speed, 3.4e38f);
+}
+
 TEST(SceneLoader, FailedLoadKeepsTheCurrentSceneAndStatusFormReports) {
     TempDir dir;
     const std::string good = dir.write("good.json", R"({"objects": [{"id": "keep", "components": [{"type": "IoProbe"}]}]})");

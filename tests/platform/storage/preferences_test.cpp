@@ -101,6 +101,8 @@ TEST(Preferences, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         "{\"ints\": {\"Level\": \"four\"}}",         // wrong type
         "{\"ints\": {\"Level\": 4.5}}",              // not an integer
         "{\"ints\": {\"Level\": 99999999999}}",      // out of range
+        "{\"ints\": {\"Level\": 18446744073709551615}}",  // unsigned 64-bit, not -1
+        "{\"floats\": {\"coin\": 1e39}}",            // beyond a float, not infinity
         "{\"floats\": {\"coin\": true}}",
         "{\"ints\": {\"k\": 1}, \"floats\": {\"k\": 1.5}}",  // one key, two kinds
         "{\"colours\": {}}",                         // unknown section

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/anim/animation_service.h"
+#include "platform/core/engine.h"
+#include "platform/core/json_text.h"
+#include "platform/scene_io/input_script.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/storage/preferences.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+
+namespace {
+std::string nested(int depth, const std::string& inner = "1") {
+    return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+}
+
+std::string sceneWithSpeed(const std::string& value) {
+    return R"({"objects": [{"id": "p", "components": [{"type": "IoProbe", "fields": {"speed": )" + value + "}}]}]}";
+}
+
+bool oneLineWith(const std::string& message, const std::string& part) {
+    return message.find('\n') == std::string::npos && message.find(part) != std::string::npos && message.size() < 300;
+}
+}  // namespace
+
+// A hostile file nests lists 100,000 deep (200 KB): every JSON reader refuses it with one line
+// instead of running off the end of the stack.
+TEST(JsonText, EveryReaderRefusesDeepNestingWithOneLine) {
+    const std::string deep = nested(100000);
+    const std::string why = "nest deeper than 256 levels";
+    TempDir dir;
+
+    Engine engine(EngineConfig{.dataDir = dir / "data", .assetDir = dir.path()});
+    try {
+        readSceneText(engine, sceneWithSpeed(deep), "deep.json");
+        ADD_FAILURE() << "scene: no error";
+    } catch (const SceneError& e) {
+        EXPECT_TRUE(oneLineWith(e.what(), "deep.json: invalid JSON: lists and objects " + why)) << e.what();
+    }
+
+    dir.write("prefabs/deep.json", R"({"objects": [{"id": "r", "components": [{"type": "IoProbe", "fields": {"speed": )" + deep + "}}]}]}");
+    try {
+        readSceneText(engine, R"({"objects": [{"prefab": "deep", "id": "x"}]})", "uses.json");
+        ADD_FAILURE() << "prefab: no error";
+    } catch (const SceneError& e) {
+        EXPECT_TRUE(oneLineWith(e.what(), "prefabs/deep.json: invalid JSON: lists and objects " + why)) << e.what();
+    }
+
+    try {
+        InputScript::fromText(R"([{"t": 0, "stick": )" + deep + "}]", "run.json", 1.0f / 60);
+        ADD_FAILURE() << "script: no error";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(oneLineWith(e.what(), "run.json: invalid JSON: lists and objects " + why)) << e.what();
+    }
+
+    dir.write("animators/deep.json", R"({"layers": )" + deep + "}");
+    EXPECT_EQ(engine.get<AnimationService>()->controller("deep"), nullptr);
+    EXPECT_NE(engine.log().lines().back().find("animator controller 'deep'"), std::string::npos);
+    EXPECT_NE(engine.log().lines().back().find(why), std::string::npos) << engine.log().lines().back();
+
+    // The preferences are kept aside like any damaged file, and the game starts from defaults.
+    const std::string prefs = dir.write("data/prefs.json", R"({"ints": {"Level": )" + deep + "}}");
+    Preferences& p = Preferences::get();
+    EXPECT_FALSE(p.hasKey("Level"));
+    EXPECT_NE(engine.log().lines().back().find(why), std::string::npos) << engine.log().lines().back();
+    EXPECT_FALSE(test_support::exists(prefs));
+}
+
+TEST(JsonText, RealDepthsStillParse) {
+    // Just inside the limit: the nesting is accepted and the field's own check speaks.
+    Engine engine;
+    try {
+        readSceneText(engine, sceneWithSpeed(nested(kMaxJsonDepth - 6)), "ok.json");
+        ADD_FAILURE() << "no error";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("field 'speed': expected a number, found a list"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(parseJsonLimited(nested(kMaxJsonDepth), false).dump().size(), 2u * kMaxJsonDepth + 1);
+    EXPECT_THROW(parseJsonLimited(nested(kMaxJsonDepth + 1), false), JsonDepthError);
+}
