@@ -67,7 +67,7 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
             const json& t = e["touch"];
             if (!entry.stick) fail(file, i, "'touch' belongs to a 'stick' entry");
             if (!t.is_number_unsigned() || t.get<uint64_t>() > UINT32_MAX)
-                fail(file, i, "'touch': expected a touch id (a whole number from 0 to 4294967295), found " + t.dump());
+                fail(file, i, "'touch': expected a touch id (a whole number from 0 to 4294967295), found " + jsonPreview(t));
             entry.touch = t.get<uint32_t>();
         }
         if (e.contains("press")) entry.press = readNonEmpty(e, "press", file, i);
