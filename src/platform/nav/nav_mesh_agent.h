@@ -19,6 +19,8 @@ public:
     float radius = 0.5f;         // units; other agents keep out of it
     float height = 2.0f;         // units
     bool isStopped = false;      // true halts the agent at once; false resumes towards the destination
+    // Steers around other agents (local avoidance). Taken when the agent is placed on the mesh.
+    bool obstacleAvoidance = true;
 
     // Records `target` as the destination, taken at the next navigation step. Re-issuing the same
     // target does not restart the path. False when the agent is not on the mesh (disabled, or no

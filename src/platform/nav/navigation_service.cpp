@@ -241,7 +241,8 @@ dtCrowdAgentParams NavigationService::Impl::params(const NavMeshAgent& a) const 
     // No separation steering: it pushes agents apart across its whole query range (6 units),
     // so that neighbours standing at nearby goals would never settle on them. Avoidance and the
     // crowd's collision handling still keep agents from overlapping.
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (a.obstacleAvoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = kAvoidanceQuality;
     p.queryFilterType = 0;
     return p;
