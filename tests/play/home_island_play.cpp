@@ -120,7 +120,7 @@ PLAY_SCENARIO(home_island_spawn_coins_unlock_and_follow) {
             EXPECT_TRUE(run.fields(w.get<std::string>(), "aMemberMove")["followingPlayer"].get<bool>());
         }
         EXPECT_EQ(run.fields("hero", "playerControl")["aManWithPlayer"].size(), 6u);
-        EXPECT_EQ(wm(nullptr)["ArmyMembers"].size(), 6u) << "no spawn while at war";
+        EXPECT_EQ(wm(nullptr)["ArmyMembers"].size(), 18u) << "no spawn while at war: the pool of 24 less the six";
 
         // The next run starts from the stored balance and price: the point opens in its first frame.
         test_support::RunSetup again;

@@ -24,7 +24,7 @@ struct SectionStep {
 
 // Order matters: later sections use what earlier ones made (islands first, managers last).
 const SectionStep kSections[] = {
-    {"islands", islands}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"garrison", garrison},
+    {"islands", islands}, {"obstacles", obstacles}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"garrison", garrison},
     {"hero", hero},       {"boat", boat},              {"camera", camera},               {"ui", ui},
     {"combat", combat},   {"managers", managers},    {"guidance", guidance},
 };

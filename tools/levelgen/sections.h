@@ -7,6 +7,7 @@
 namespace levelgen {
 
 void islands(Level& level, const Section& layout);       // "islands": sea, home and enemy ground
+void obstacles(Level& level, const Section& layout);     // "obstacles": rocks and reefs at sea, buildings on land
 void homeIsland(Level& level, const Section& layout);    // "home_island": pieces on the home island
 void enemyIslands(Level& level, const Section& layout);  // "enemy_islands": town halls
 void garrison(Level& level, const Section& layout);      // "garrison": garrison warriors and spots of each town hall
