@@ -1,5 +1,5 @@
-// Index: constants and the per-agent record; the Impl; mesh and crowd (build, growth); one agent
-// (placement, steering, arrival, write-back); the service's entry points.
+// Index: constants and the per-agent record; the Impl; mesh, regions and crowds (build, growth);
+// one agent (placement, steering, arrival, write-back); the service's entry points.
 #include "platform/nav/navigation_service.h"
 
 #include <DetourCommon.h>
@@ -12,9 +12,12 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/core/worker_pool.h"
 #include "platform/nav/ground_collector.h"
 #include "platform/nav/nav_mesh_agent.h"
 
@@ -32,6 +35,7 @@ constexpr float kMovedTolerance = 1e-3f;
 constexpr float kTurnSpeed = 0.1f;           // slower agents keep their facing
 constexpr int kAvoidanceQuality = 1;         // preset index, 0 (cheap) .. 3 (best)
 constexpr int kQueryNodes = 2048;
+constexpr int kAgentsForThreads = 64;        // fewer agents update on the frame's own thread
 
 // Adds the time of one library call to a running total.
 class LibraryClock {
@@ -55,7 +59,8 @@ enum class Mode {
 struct AgentRecord {
     NavMeshAgent* agent = nullptr;
     unsigned id = 0;
-    int crowd = -1;       // index in dtCrowd, -1 while off the mesh
+    int region = -1;      // the crowd it walks in (the mesh's connected part it stands on)
+    int crowd = -1;       // index in that dtCrowd, -1 while off the mesh
     Vec3 written{};       // world position navigation last put (or found) the object at
     unsigned version = 0; // transform version at that moment
     Vec3 requested{};     // destination last handed to the crowd
@@ -88,12 +93,23 @@ void setAvoidancePresets(dtCrowd& crowd) {
 
 }  // namespace
 
+// One crowd per connected part of the mesh: agents on different islands never meet, so each
+// part's crowd can be updated apart from the others, and on another thread.
+struct Crowd {
+    dtCrowd* crowd = nullptr;
+    int capacity = 0;
+    int agents = 0;
+};
+
 struct NavigationService::Impl {
     Engine& engine;
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
-    dtCrowd* crowd = nullptr;
-    int capacity = 0;
+    std::vector<Crowd> crowds;                       // by region
+    std::unordered_map<dtPolyRef, int> regionOfPoly;
+    int initialCapacity = 16;
+    WorkerPool workers;
+    std::vector<dtCrowd*> busy;                      // crowds with agents, this step
     float maxRadius = 0.6f;
     std::vector<AgentRecord> agents;  // by registration id
     unsigned nextId = 1;
@@ -101,7 +117,8 @@ struct NavigationService::Impl {
     double buildMs = 0;
     int polygons = 0, tiles = 0;
 
-    explicit Impl(Engine& e) : engine(e) {}
+    explicit Impl(Engine& e)
+        : engine(e), workers(static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1))) {}
     ~Impl() { freeMesh(); }
 
     dtQueryFilter queryFilter;  // the default: every polygon with a flag set (all walkable ones)
@@ -128,7 +145,10 @@ struct NavigationService::Impl {
     void unplaceAll() {
         for (AgentRecord& r : agents) unplace(r);
     }
-    void makeCrowd(int cap);
+    void findRegions();
+    int regionOf(dtPolyRef ref) const;
+    dtCrowd& crowdOf(const AgentRecord& r) { return *crowds[r.region].crowd; }
+    bool makeCrowd(int region, int cap);
     int addToCrowd(AgentRecord& r, const float* pos);
 
     // ---- one agent ----
@@ -150,10 +170,11 @@ struct NavigationService::Impl {
 
 // Agents must be taken off first (unplaceAll); at destruction none are left.
 void NavigationService::Impl::freeMesh() {
-    dtFreeCrowd(crowd);
+    for (Crowd& c : crowds) dtFreeCrowd(c.crowd);
+    crowds.clear();
+    regionOfPoly.clear();
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
-    crowd = nullptr;
     query = nullptr;
     mesh = nullptr;
     polygons = tiles = 0;
@@ -186,40 +207,85 @@ void NavigationService::Impl::build(Scene& scene) {
             ++count;
             maxRadius = std::max(maxRadius, a->radius);
         }
-    makeCrowd(std::max(16, count + 8));
+    initialCapacity = std::max(16, count + 8);
+    findRegions();
 }
 
-void NavigationService::Impl::makeCrowd(int cap) {
-    dtCrowd* old = crowd;
-    crowd = dtAllocCrowd();
-    if (!crowd || !crowd->init(cap, maxRadius, mesh)) {
-        assert(false && "dtCrowd::init failed: out of memory?");
-        dtFreeCrowd(crowd);
-        crowd = old;
-        return;
+// Numbers the connected parts of the mesh (polygons joined by links, tiles and off-mesh
+// connections included), in the order of their first polygon.
+void NavigationService::Impl::findRegions() {
+    const dtNavMesh& m = *mesh;
+    std::vector<dtPolyRef> stack;
+    int regions = 0;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            if (!regionOfPoly.emplace(base | static_cast<dtPolyRef>(p), regions).second) continue;
+            stack.push_back(base | static_cast<dtPolyRef>(p));
+            while (!stack.empty()) {
+                const dtPolyRef ref = stack.back();
+                stack.pop_back();
+                const dtMeshTile* pt = nullptr;
+                const dtPoly* poly = nullptr;
+                m.getTileAndPolyByRefUnsafe(ref, &pt, &poly);
+                for (unsigned k = poly->firstLink; k != DT_NULL_LINK; k = pt->links[k].next) {
+                    const dtPolyRef next = pt->links[k].ref;
+                    if (next && regionOfPoly.emplace(next, regions).second) stack.push_back(next);
+                }
+            }
+            ++regions;
+        }
     }
-    capacity = cap;
-    setAvoidancePresets(*crowd);
-    if (!old) return;
+    crowds.assign(regions, Crowd{});
+}
+
+int NavigationService::Impl::regionOf(dtPolyRef ref) const {
+    auto it = regionOfPoly.find(ref);
+    return it == regionOfPoly.end() ? -1 : it->second;
+}
+
+// A region's crowd, made on its first agent or grown to `cap`; false when Detour has no memory.
+bool NavigationService::Impl::makeCrowd(int region, int cap) {
+    Crowd& c = crowds[region];
+    dtCrowd* old = c.crowd;
+    dtCrowd* made = dtAllocCrowd();
+    if (!made || !made->init(cap, maxRadius, mesh)) {
+        assert(false && "dtCrowd::init failed: out of memory?");
+        dtFreeCrowd(made);
+        return false;
+    }
+    c.crowd = made;
+    c.capacity = cap;
+    setAvoidancePresets(*made);
+    if (!old) return true;
     // Growing: move every placed agent over, keeping its position and velocity.
     for (AgentRecord& r : agents) {
-        if (r.crowd < 0) continue;
+        if (r.crowd < 0 || r.region != region) continue;
         const dtCrowdAgent* was = old->getAgent(r.crowd);
-        int idx = crowd->addAgent(was->npos, &was->params);
-        if (idx >= 0) dtVcopy(crowd->getEditableAgent(idx)->vel, was->vel);
+        int idx = made->addAgent(was->npos, &was->params);
+        if (idx >= 0) dtVcopy(made->getEditableAgent(idx)->vel, was->vel);
         r.crowd = idx;
+        if (idx < 0) {
+            r.region = -1;
+            --c.agents;
+        }
         if (r.mode == Mode::Moving) r.mode = Mode::None;  // requested again at the next step
     }
     dtFreeCrowd(old);
+    return true;
 }
 
 int NavigationService::Impl::addToCrowd(AgentRecord& r, const float* pos) {
+    const int region = r.region;
+    Crowd& c = crowds[region];
+    if (!c.crowd && !makeCrowd(region, initialCapacity)) return -1;
     dtCrowdAgentParams p = params(*r.agent);
-    int idx = crowd->addAgent(pos, &p);
-    if (idx < 0) {
-        makeCrowd(capacity * 2);
-        idx = crowd->addAgent(pos, &p);
-    }
+    int idx = c.crowd->addAgent(pos, &p);
+    if (idx < 0 && makeCrowd(region, c.capacity * 2)) idx = c.crowd->addAgent(pos, &p);
+    if (idx < 0) return -1;
+    ++c.agents;
     r.speed = r.agent->speed;
     r.acceleration = r.agent->acceleration;
     r.radius = r.agent->radius;
@@ -231,9 +297,8 @@ int NavigationService::Impl::addToCrowd(AgentRecord& r, const float* pos) {
 
 dtCrowdAgentParams NavigationService::Impl::params(const NavMeshAgent& a) const {
     dtCrowdAgentParams p{};
-    // Code may set what no file may: a huge radius makes every neighbour query scan the whole mesh.
-    p.radius = a.radius >= 0.01f ? std::min(a.radius, kMaxAgentSize) : 0.01f;
-    p.height = a.height >= 0.01f ? std::min(a.height, kMaxAgentSize) : 0.01f;
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
     p.collisionQueryRange = p.radius * 12.0f;
@@ -259,7 +324,9 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
         LibraryClock clock(micros);
         const float p[3] = {at.x, at.y, at.z};
         ref = nearestWithin(p, kPlaceExtents, pt);
-        if (ref) r.crowd = addToCrowd(r, pt);
+        r.region = ref ? regionOf(ref) : -1;
+        if (r.region >= 0) r.crowd = addToCrowd(r, pt);
+        if (r.crowd < 0) r.region = -1;
     }
     if (r.crowd < 0) {
         r.written = t.position();
@@ -279,11 +346,13 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
 }
 
 void NavigationService::Impl::unplace(AgentRecord& r) {
-    if (r.crowd >= 0 && crowd) {
+    if (r.crowd >= 0 && r.region >= 0 && crowds[r.region].crowd) {
         LibraryClock clock(micros);
-        crowd->removeAgent(r.crowd);
+        crowdOf(r).removeAgent(r.crowd);
+        --crowds[r.region].agents;
     }
     r.crowd = -1;
+    r.region = -1;
     r.mode = Mode::None;
     r.agent->onMesh_ = false;
     r.agent->velocity_ = Vec3::zero();
@@ -293,9 +362,9 @@ void NavigationService::Impl::unplace(AgentRecord& r) {
 void NavigationService::Impl::halt(AgentRecord& r) {
     {
         LibraryClock clock(micros);
-        crowd->resetMoveTarget(r.crowd);
+        crowdOf(r).resetMoveTarget(r.crowd);
     }
-    dtCrowdAgent* ag = crowd->getEditableAgent(r.crowd);
+    dtCrowdAgent* ag = crowdOf(r).getEditableAgent(r.crowd);
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
@@ -317,7 +386,7 @@ void NavigationService::Impl::syncSettings(AgentRecord& r) {
     dtCrowdAgentParams p = params(a);
     {
         LibraryClock clock(micros);
-        crowd->updateAgentParameters(r.crowd, &p);
+        crowdOf(r).updateAgentParameters(r.crowd, &p);
     }
     r.speed = a.speed;
     r.acceleration = a.acceleration;
@@ -328,7 +397,7 @@ void NavigationService::Impl::syncSettings(AgentRecord& r) {
 // Hands the crowd what the agent's fields ask for; a target the crowd already has is left alone.
 void NavigationService::Impl::steer(AgentRecord& r) {
     NavMeshAgent& a = *r.agent;
-    const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    const dtCrowdAgent* ag = crowdOf(r).getAgent(r.crowd);
     if (!a.hasDestination_) {
         if (r.mode != Mode::None) halt(r);
         r.mode = Mode::None;
@@ -367,7 +436,7 @@ void NavigationService::Impl::request(AgentRecord& r) {
     {
         LibraryClock clock(micros);
         if (dtStatusFailed(query->findNearestPoly(target, kTargetExtents, filter(), &ref, pt))) ref = 0;
-        if (ref && crowd->requestMoveTarget(r.crowd, ref, pt)) {
+        if (ref && crowdOf(r).requestMoveTarget(r.crowd, ref, pt)) {
             r.mode = Mode::Moving;
             return;
         }
@@ -380,7 +449,7 @@ void NavigationService::Impl::request(AgentRecord& r) {
 // the ground, in place of a new path search every frame.
 bool NavigationService::Impl::nudgeTarget(AgentRecord& r) {
     NavMeshAgent& a = *r.agent;
-    dtCrowdAgent* ag = crowd->getEditableAgent(r.crowd);
+    dtCrowdAgent* ag = crowdOf(r).getEditableAgent(r.crowd);
     const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
     {
         LibraryClock clock(micros);
@@ -396,7 +465,7 @@ bool NavigationService::Impl::nudgeTarget(AgentRecord& r) {
 void NavigationService::Impl::checkArrival(AgentRecord& r) {
     if (r.mode != Mode::Moving) return;
     const NavMeshAgent& a = *r.agent;
-    const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    const dtCrowdAgent* ag = crowdOf(r).getAgent(r.crowd);
     if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {  // no path could be planned
         halt(r);
         r.mode = Mode::Unreachable;
@@ -435,7 +504,7 @@ bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) 
 void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
     NavMeshAgent& a = *r.agent;
     Transform& t = a.transform();
-    const dtCrowdAgent* ag = crowd->getAgent(r.crowd);
+    const dtCrowdAgent* ag = crowdOf(r).getAgent(r.crowd);
     const Vec3 pos = toVec(ag->npos);
     const Vec3 vel = toVec(ag->vel);
     a.velocity_ = vel;
@@ -466,7 +535,7 @@ NavigationService::~NavigationService() = default;
 
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
-    if (!m.crowd || dt <= 0) return;
+    if (!m.mesh || dt <= 0) return;
     // Agents in registration order; placing one may grow the crowd, never this list.
     for (AgentRecord& r : m.agents) {
         if (m.movedByCode(r)) m.place(r, r.agent->transform().position());
@@ -476,7 +545,17 @@ void NavigationService::step(Phase, float dt) {
     }
     {
         LibraryClock clock(m.micros);
-        m.crowd->update(dt, nullptr);
+        m.busy.clear();
+        int placed = 0;
+        for (Crowd& c : m.crowds)
+            if (c.agents > 0) {
+                m.busy.push_back(c.crowd);
+                placed += c.agents;
+            }
+        // Waking the threads costs more than a few agents' update.
+        auto update = [&](int i) { m.busy[i]->update(dt, nullptr); };
+        if (placed >= kAgentsForThreads) m.workers.run(static_cast<int>(m.busy.size()), update);
+        else for (int i = 0; i < static_cast<int>(m.busy.size()); ++i) update(i);
     }
     for (AgentRecord& r : m.agents) {
         if (r.crowd < 0) continue;
@@ -506,6 +585,9 @@ int NavigationService::polygonCount() const { return impl_->polygons; }
 int NavigationService::tileCount() const { return impl_->tiles; }
 double NavigationService::libraryMicros() const { return impl_->micros; }
 double NavigationService::buildMillis() const { return impl_->buildMs; }
+int NavigationService::regionCount() const { return static_cast<int>(impl_->crowds.size()); }
+int NavigationService::workerThreads() const { return impl_->workers.threads(); }
+void NavigationService::setWorkerThreads(int threads) { impl_->workers.setThreads(std::max(0, threads)); }
 
 int NavigationService::agentCount() const {
     return static_cast<int>(std::count_if(impl_->agents.begin(), impl_->agents.end(), [](const AgentRecord& r) { return r.crowd >= 0; }));

@@ -1,5 +1,6 @@
 // NavigationService: the scene's navigation mesh (built from its NavMeshSurfaces when the scene is
-// created) and the crowd that moves every enabled NavMeshAgent at the navigation phase of a frame.
+// created) and the crowds (one per connected part of the mesh) that move every enabled
+// NavMeshAgent at the navigation phase of a frame.
 // Detour and Recast stay inside the .cpp.
 #pragma once
 
@@ -34,6 +35,13 @@ public:
     bool findPath(Vec3 from, Vec3 to, Vec3 halfExtents, std::vector<Vec3>& corners);
     // Agents currently placed on the mesh.
     int agentCount() const;
+    // Connected parts of the mesh (islands); each has its own crowd.
+    int regionCount() const;
+
+    // Threads beside the frame's own that update the regions' crowds at once (default: up to 3,
+    // one fewer than the machine's cores). Results do not depend on it.
+    int workerThreads() const;
+    void setWorkerThreads(int threads);
 
     // ---- costs, for benchmarks ----
     // Cumulative microseconds spent inside Detour calls (crowd update, queries, agent changes).

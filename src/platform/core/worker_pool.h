@@ -1,0 +1,45 @@
+// WorkerPool: a few threads that run the tasks of one call in parallel with the caller. Tasks of
+// a call must be independent of each other; the call returns when all of them are done, so what
+// they produce does not depend on how many threads there are.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class WorkerPool {
+public:
+    explicit WorkerPool(int threads = 0);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Threads beside the caller; 0 runs every task on the caller.
+    int threads() const { return static_cast<int>(threads_.size()); }
+    void setThreads(int threads);
+
+    // Calls task(i) for i in [0, count), on the caller and the pool's threads.
+    template <class F> void run(int count, F& task) {
+        runTasks(count, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task);
+    }
+
+private:
+    void runTasks(int count, void (*call)(void*, int), void* context);
+    void work();
+    void drain();
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    uint64_t generation_ = 0;
+    bool stopping_ = false;
+    void (*call_)(void*, int) = nullptr;
+    void* context_ = nullptr;
+    int count_ = 0, next_ = 0, finished_ = 0;
+};
+
+}  // namespace platform
