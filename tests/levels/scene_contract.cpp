@@ -1,6 +1,8 @@
 #include "levels/scene_contract.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 
 #include "platform/core/component.h"
@@ -109,6 +111,19 @@ const Name kNames[] = {{"Player", "Player"}, {"Boat", "Boat"}, {"Warriors", null
 
 constexpr int kBoatSeats = 4;
 
+// What a level gives to play with: enough warriors to fill every slot and the boat again and
+// again, and islands worth a fight but not a wall of defenders.
+constexpr size_t kMinimumPool = 24;
+constexpr size_t kFewestDefenders = 3, kMostDefenders = 8;
+
+// Obstacles (the objects the level generator names so) keep this far from every place the game
+// sends someone to, so nobody is walled in or stands inside one; flat distance, units.
+const char* const kObstacleNames[] = {"Rock", "Reef", "Building"};
+constexpr float kObstacleClearance = 1.0f;
+const char* const kPlaces[] = {"waitingArea", "followPlayer", "waitingAreaUnlockPoint", "armyMemberSpwanner", "PlayerBase",
+                               "BoardDeck", "TownHallManager", "afkPositionControl", "eMemberControlAi", "playerControl",
+                               "BoatControl"};
+
 std::string label(const GameObject& o) { return o.id.empty() ? o.name : o.id; }
 
 std::vector<const Component*> componentsOf(const Scene& scene, const std::string& type) {
@@ -137,6 +152,7 @@ public:
         homeIsland();
         garrisons();
         fighters();
+        obstacles();
         if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
             breach("the build's first scene needs one SDKManager (start-up object)");
         return breaches_;
@@ -240,6 +256,9 @@ private:
                     breach(label(hall->gameObject()) + ": TownHallManager.eMan lists " + d.get<std::string>() + " twice");
                 ids.push_back(d.get<std::string>());
             }
+            if (eMan.size() < kFewestDefenders || eMan.size() > kMostDefenders)
+                breach(label(hall->gameObject()) + ": TownHallManager.eMan: " + std::to_string(eMan.size()) + " defenders, expected " +
+                       std::to_string(kFewestDefenders) + " to " + std::to_string(kMostDefenders));
             const json base = hall->type().field("eBase")->write(*hall, scene_);
             if (base["AttackRange"].get<double>() > base["LandRange"].get<double>())
                 breach(label(hall->gameObject()) + ": TownHallManager.eBase: AttackRange beyond LandRange");
@@ -261,7 +280,9 @@ private:
     void homeIsland() {
         for (const Component* wm : componentsOf(scene_, "WarriorManager")) {
             const json pool = wm->type().field("ArmyMembers")->write(*wm, scene_);
-            if (pool.empty()) breach(label(wm->gameObject()) + ": WarriorManager.ArmyMembers: an empty pool");
+            if (pool.size() < kMinimumPool)
+                breach(label(wm->gameObject()) + ": WarriorManager.ArmyMembers: " + std::to_string(pool.size()) +
+                       " warriors, expected at least " + std::to_string(kMinimumPool));
             for (const json& id : pool) {
                 const GameObject* w = id.is_string() ? scene_.findById(id.get<std::string>()) : nullptr;
                 const std::string where = label(wm->gameObject()) + ": WarriorManager.ArmyMembers: " + id.dump();
@@ -344,6 +365,43 @@ private:
 
     // The port's and each deck's button calls that very port or deck: a Land button bound to another
     // deck would start a landing where the boat is not.
+    // No obstacle's box covers or crowds a place of play (its box collider, flat, grown by the
+    // clearance); a deck's landing point counts as one too.
+    void obstacles() {
+        struct Place { std::string name; const GameObject* object; };
+        std::vector<Place> places;
+        for (const char* type : kPlaces)
+            for (const Component* c : componentsOf(scene_, type))
+                places.push_back({label(c->gameObject()) + " (" + type + ")", &c->gameObject()});
+        for (const Component* d : componentsOf(scene_, "deboardDeck")) {
+            const json at = d->type().field("AssemblyArea")->write(*d, scene_);
+            if (const GameObject* o = at.is_string() ? scene_.findById(at.get<std::string>()) : nullptr)
+                places.push_back({label(*o) + " (deboardDeck.AssemblyArea)", o});
+        }
+        for (const auto& o : scene_.objects()) {
+            if (std::find_if(std::begin(kObstacleNames), std::end(kObstacleNames), [&](const char* n) { return o->name == n; }) ==
+                std::end(kObstacleNames))
+                continue;
+            const Component* box = o->getComponent("BoxCollider");
+            if (!box) {
+                breach(label(*o) + ": an obstacle without a BoxCollider");
+                continue;
+            }
+            const json size = box->type().field("size")->write(*box, scene_);
+            const platform::Transform& t = o->transform();
+            for (const auto& [name, place] : places) {
+                if (t.isChildOf(place->transform())) continue;  // a town hall's own house
+                const platform::Vec3 p = place->transform().position();
+                // The nearest point of the box to the place, back in the world.
+                platform::Vec3 local = t.inverseTransformPoint(p);
+                local.x = std::clamp(local.x, -size[0].get<float>() / 2, size[0].get<float>() / 2);
+                local.z = std::clamp(local.z, -size[2].get<float>() / 2, size[2].get<float>() / 2);
+                const platform::Vec3 edge = t.transformPoint(local);
+                if (std::hypot(edge.x - p.x, edge.z - p.z) < kObstacleClearance) breach(label(*o) + ": stands in the way of " + name);
+            }
+        }
+    }
+
     void deckButtons() {
         for (const char* type : {"BoardDeck", "deboardDeck"})
             for (const Component* deck : componentsOf(scene_, type)) {

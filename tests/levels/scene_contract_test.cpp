@@ -79,8 +79,8 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
          },
          "BoardDeck: 6 in the scene, expected 5\nspareDeck: a BoardDeck without a deboardDeck beside it\n"},
         {"a defender left out of its town hall's list",
-         [](json& d) { objectById(d, "townhall1")["overrides"][""]["components"]["TownHallManager"]["fields"]["eMan"].erase(1); },
-         "townhall1/d2: not listed in townhall1's TownHallManager.eMan\n"},
+         [](json& d) { objectById(d, "townhall4")["overrides"][""]["components"]["TownHallManager"]["fields"]["eMan"].erase(1); },
+         "townhall4/d2: not listed in townhall4's TownHallManager.eMan\n"},
         {"a waiting slot in the warrior pool",
          [](json& d) { fieldsOf(objectById(d, "warriorManager"), "WarriorManager")["ArmyMembers"][0] = {{"ref", "slot01"}}; },
          "warriorManager: WarriorManager.ArmyMembers: \"slot01\": not a warrior (aMemberMove, NavMeshAgent, playerHealthControl, aMemberControl)\n"},
@@ -91,6 +91,25 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
                  if (objects[i].value("parent", "") == "unlock2/unlocked") objects.erase(i);
          },
          "unlock2: waitingAreaUnlockPoint.Unlocked holds no waiting slot\n"},
+        {"a pool too small to fill the slots and the boat",
+         [](json& d) { fieldsOf(objectById(d, "warriorManager"), "WarriorManager")["ArmyMembers"].erase(0); },
+         "warriorManager: WarriorManager.ArmyMembers: 23 warriors, expected at least 24\n"},
+        {"an island with two defenders",
+         [](json& d) {
+             auto& eMan = objectById(d, "townhall1")["overrides"][""]["components"]["TownHallManager"]["fields"]["eMan"];
+             eMan.erase(2);
+             auto& objects = d["objects"];
+             for (size_t i = objects.size(); i-- > 0;)
+                 if (objects[i].value("id", "") == "townhall1/d3") objects.erase(i);
+         },
+         "townhall1: TownHallManager.eMan: 2 defenders, expected 3 to 8\n"},
+        {"a building on a waiting slot",
+         [](json& d) {
+             d["objects"].push_back({{"id", "shed"}, {"name", "Building"},
+                                     {"transform", {{"position", {-9, 2, 8}}, {"euler", {0, 45, 0}}}},
+                                     {"components", {{{"type", "BoxCollider"}}}}});
+         },
+         "shed: stands in the way of slot01 (waitingArea)\n"},
         {"a garrison warrior shown at start",
          [](json& d) { objectById(d, "townhall2_afk3")["overrides"][""]["active"] = true; },
          "townhall2: afkWManager.afkWarrior: \"townhall2_afk3\": shown at start\n"},
