@@ -66,6 +66,9 @@ T* nearest(const std::vector<T*>& list, Vec3 p) {
 constexpr float kFollowAfterSeconds = 45;   // press Follow with whoever waits after this long
 constexpr float kPressEvery = 0.25f;        // seconds between two presses of the same kind
 constexpr float kCoinReach = 30;            // coins farther than this from the hero are left
+constexpr double kHaulSeconds = 2;          // a pause in the coins that ends one haul
+constexpr double kLoadSettleSeconds = 1;    // a new scene's balance is its stored one by then
+constexpr double kSettleSeconds = 6;        // a full squad whose number has not changed this long goes
 
 }  // namespace
 
@@ -254,7 +257,12 @@ void Autopilot::onLand(platform::Engine& engine, View& v, platform::FrameInput& 
     for (GameObject* w : v.wm->ArmyMembers)
         if (!w->activeSelf()) poolEmpty = false;
     // Warriors jostling at a crowded slot may never settle: after a while, whoever waits goes.
-    bool ready = !waiting.empty() && ((allThere && (full || poolEmpty)) || now - waitingSince_ > kFollowAfterSeconds);
+    if (waiting.size() != waitingCount_) {
+        waitingCount_ = waiting.size();
+        waitingChangedAt_ = now;
+    }
+    bool settled = full && now - waitingChangedAt_ > kSettleSeconds;
+    bool ready = !waiting.empty() && ((allThere && (full || poolEmpty)) || settled || now - waitingSince_ > kFollowAfterSeconds);
     activity_ = "waiting for warriors (" + std::to_string(waiting.size()) + ")";
     if (ready && shown(v.plate->FollowButton)) press(in, v.plate->FollowButton, "SetPlayerPosition");
 }
@@ -365,17 +373,33 @@ void Autopilot::watchEvents(platform::Engine& engine, View& v) {
         stick_.release();
         waitingSince_ = -1;
         coinsSeen_ = -1;
+        coinsGained_ = 0;
+        sceneLoadedAt_ = engine.time().time;
     }
     for (size_t i = 0; i < v.halls.size() && i < conquered_.size(); ++i)
         if (v.halls[i]->landConquer && !conquered_[i]) {
             conquered_[i] = true;
             event("island " + std::to_string(i + 1) + " conquered");
         }
-    if (GameManager* gm = GameManager::instance) {
-        if (coinsSeen_ >= 0 && gm->maxCoin > coinsSeen_ + 0.5f) event("coins " + numberformat::N0(gm->maxCoin));
+    // Coins come one by one as the hero walks over them: one line for each haul, once the balance
+    // has stopped rising for a moment (or the level is over).
+    const double now = engine.time().time;
+    const bool levelOver = lm && shown(lm->WinPanal);
+    // From the level's end until the next scene has loaded its balance, it moves by resets and loads only.
+    if (GameManager* gm = GameManager::instance; gm && (levelPanelSeen_ || now - sceneLoadedAt_ < kLoadSettleSeconds)) {
+        coinsSeen_ = -1;
+    } else if (gm) {
+        if (coinsSeen_ >= 0 && gm->maxCoin > coinsSeen_ + 0.5f) {
+            coinsGained_ += gm->maxCoin - coinsSeen_;
+            coinsRoseAt_ = now;
+        }
         coinsSeen_ = gm->maxCoin;
+        if (coinsGained_ > 0.5f && (now - coinsRoseAt_ > kHaulSeconds || levelOver)) {
+            event("coins +" + numberformat::N0(coinsGained_) + ", balance " + numberformat::N0(gm->maxCoin));
+            coinsGained_ = 0;
+        }
     }
-    if (lm && shown(lm->WinPanal) && !levelPanelSeen_) {
+    if (levelOver && !levelPanelSeen_) {
         levelPanelSeen_ = true;
         event("level complete");
     }

@@ -69,6 +69,11 @@ private:
     int nextPressedAt_ = -1;         // LevelCount when Next Level was pressed, -1 when not
     std::vector<bool> conquered_;
     float coinsSeen_ = -1;
+    float coinsGained_ = 0;          // since the last coin line
+    double coinsRoseAt_ = 0;
+    double sceneLoadedAt_ = 0;
+    size_t waitingCount_ = 0;        // warriors waiting at the slots, and since when
+    double waitingChangedAt_ = 0;
     double levelStartSim_ = 0, levelStartWall_ = 0;
     bool levelPanelSeen_ = false;
     double waitingSince_ = -1;
