@@ -57,7 +57,7 @@ double peakMiB() {
 }
 
 // Runs `frames` frames of level `level` (1-based) after `warmup`, with the bot playing or not.
-void levelFrames(benchmark::State& state, int level, bool autoplay) {
+void levelFrames(benchmark::State& state, int level, bool autoplay, int warmup) {
     const std::string data = tempDataDir();
     EngineConfig config;
     config.headless = true;
@@ -75,7 +75,7 @@ void levelFrames(benchmark::State& state, int level, bool autoplay) {
         if (autoplay && !bot.finished()) return bot.next(engine, k);
         return FrameInput{};
     };
-    for (int i = 0; i < 120; ++i) engine.frame(input());
+    for (int i = 0; i < warmup; ++i) engine.frame(input());
 
     std::vector<double> frames;
     long allocs = 0, allocFrames = 0;
@@ -110,10 +110,11 @@ void levelFrames(benchmark::State& state, int level, bool autoplay) {
     std::filesystem::remove_all(data);
 }
 
-void BM_LevelAutoplay(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0)), true); }
-void BM_LevelIdle(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0)), false); }
+void BM_LevelAutoplay(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0)), true, 120); }
+void BM_LevelIdle(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0)), false, 1800); }
 
-// One simulated minute of play, and ten seconds of an idle level.
+// One simulated minute of play; ten seconds of an idle level once its home island has filled
+// up (the spawner has sent its warriors to every waiting slot).
 BENCHMARK(BM_LevelAutoplay)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 BENCHMARK(BM_LevelIdle)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

@@ -1,5 +1,7 @@
 #include "guidance/TutorialManager.h"
 
+#include <algorithm>
+
 #include "army/WarriorManager.h"
 #include "army/aMemberMove.h"
 #include "boat/BoatControl.h"
@@ -62,7 +64,9 @@ void TutorialManager::startUpRule() {
 }
 
 void TutorialManager::conquestCheck() {
-    for (TownHallManager* hall : platform::list::copy(THM)) {
+    // The copy lets a hall leave while the list is walked; only a frame with a conquest makes it.
+    const bool conquered = std::any_of(THM.begin(), THM.end(), [](const TownHallManager* h) { return h->landConquer; });
+    for (TownHallManager* hall : conquered ? platform::list::copy(THM) : std::vector<TownHallManager*>{}) {
         if (!hall->landConquer) continue;
         win = true;
         show(pArrow, true);

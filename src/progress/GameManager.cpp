@@ -1,5 +1,6 @@
 #include "progress/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "enemy/TownHallManager.h"
@@ -62,7 +63,9 @@ void GameManager::countAndPrune() {
         TownHallCountText->text = numberformat::N0(std::abs(static_cast<double>(THM.size()) - 5)) + "/5";
     if (playerWarriorCountText && playerControl::instance)
         playerWarriorCountText->text = numberformat::N0(static_cast<double>(playerControl::instance->aManWithPlayer.size()));
-    // A copy, so that every entry is examined when several leave in one frame.
+    // A copy, so that every entry is examined when several leave in one frame; only made on a
+    // frame with a conquest, so that the other frames allocate nothing.
+    if (std::none_of(THM.begin(), THM.end(), [](const TownHallManager* h) { return h && h->landConquer; })) return;
     for (TownHallManager* hall : platform::list::copy(THM))
         if (hall && hall->landConquer) platform::list::remove(THM, hall);
 }
