@@ -1,0 +1,161 @@
+// Whole games under the bot, headless: it wins level 1; Next Level takes it through the three
+// scenes and back to the first; a game quit in the middle of level 2 starts again where it was.
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/autoplay_run.h"
+#include "enemy/TownHallManager.h"
+#include "play/scenario.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "progress/LevelManager.h"
+#include "progress/SaveAndLoadData.h"
+
+namespace {
+
+// A scene the run went through: its build index and the level number it started with.
+struct Visit {
+    int buildIndex;
+    int levelCount;
+    bool operator==(const Visit&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Visit& v) {
+        return o << "{scene " << v.buildIndex << ", LevelCount " << v.levelCount << "}";
+    }
+};
+
+// The bot, watched: it notes each scene loaded and can be stopped early, like a player quitting.
+struct Watch {
+    std::shared_ptr<app::autopilot::Autopilot> bot;
+    std::vector<Visit> visits;
+    std::vector<std::string> events;
+    std::function<bool(platform::Engine&)> quitWhen;  // checked every frame
+    bool quit = false;
+};
+
+class WatchedBot : public app::InputSource {
+public:
+    explicit WatchedBot(std::shared_ptr<Watch> w) : w_(std::move(w)) {}
+    platform::FrameInput next(platform::Engine& engine, int64_t frame) override {
+        // Noted once the scene has run a frame: its level manager reads the stored level then.
+        if (engine.sceneLoads() != seen_) {
+            seen_ = engine.sceneLoads();
+            noted_ = false;
+        } else if (!noted_) {
+            noted_ = true;
+            w_->visits.push_back({engine.scene().buildIndex, LevelManager::Instance ? LevelManager::Instance->LevelCount : -1});
+        }
+        if (w_->quitWhen && w_->quitWhen(engine)) w_->quit = true;
+        return w_->bot->next(engine, frame);
+    }
+    bool finished() const override { return w_->quit || w_->bot->finished(); }
+
+private:
+    std::shared_ptr<Watch> w_;
+    int seen_ = -1;
+    bool noted_ = true;
+};
+
+std::shared_ptr<Watch> watchedBot(play::Scenario& s, int levels) {
+    auto w = std::make_shared<Watch>();
+    w->bot = std::make_shared<app::autopilot::Autopilot>(levels);
+    w->bot->onEvent = [w = w.get()](const std::string& line) { w->events.push_back(line); };
+    s.run.source = [w] { return std::make_unique<WatchedBot>(w); };
+    s.run.frames = app::kAutoplayFramesPerLevel * levels;
+    return w;
+}
+
+int countOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+}  // namespace
+
+PLAY_SCENARIO(autopilot_wins_level_1) {
+    play::Scenario s;
+    auto w = watchedBot(s, 1);
+    s.check = [w](const play::Outcome& run) {
+        ASSERT_EQ(w->bot->results().size(), 1u) << "the bot's last activity: " << w->bot->activity();
+        EXPECT_EQ(w->bot->results()[0].levelCount, 0);
+        // A win of a few minutes of play, not a crawl to the frame limit.
+        EXPECT_LT(w->bot->results()[0].simulatedSeconds, 600);
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(countOf(w->events, "island " + std::to_string(i) + " conquered"), 1) << i;
+        EXPECT_GE(countOf(w->events, "coins +"), 4) << "a haul from every island";
+        EXPECT_EQ(countOf(w->events, "level complete"), 1);
+        // Next Level stored level 2 and loaded its scene.
+        ASSERT_EQ(w->visits.size(), 2u);
+        EXPECT_EQ(w->visits[1], (Visit{1, 1}));
+        EXPECT_EQ(run.fields("managers", "LevelManager")["LevelCount"], 1);
+        EXPECT_EQ(run.fields("levelText", "Text")["text"], "Level : 2");
+    };
+    return s;
+}
+
+PLAY_SCENARIO(autopilot_next_level_cycles_through_the_three_scenes_and_back) {
+    play::Scenario s;
+    auto w = watchedBot(s, 3);
+    s.check = [w](const play::Outcome& run) {
+        ASSERT_EQ(w->bot->results().size(), 3u) << "the bot's last activity: " << w->bot->activity();
+        EXPECT_EQ(w->visits, (std::vector<Visit>{{0, 0}, {1, 1}, {2, 2}, {0, 3}}));
+        EXPECT_EQ(countOf(w->events, "level complete"), 3);
+        // The fourth level is the first scene again, fresh: nothing conquered, the first prices.
+        EXPECT_EQ(run.dump["scene"], 0);
+        EXPECT_EQ(run.fields("levelText", "Text")["text"], "Level : 4");
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_FALSE(run.fields("townhall" + std::to_string(i), "TownHallManager")["landConquer"].get<bool>()) << i;
+        EXPECT_EQ(run.fields("unlock1", "waitingAreaUnlockPoint")["coinNeedToUnlock"], 15);
+    };
+    return s;
+}
+
+// Level 1 won, then level 2 played until its first island has fallen and the hero has had a few
+// seconds to gather; there the player quits. A second start on the same data is level 2 again,
+// with that island, its garrison, the waiting areas bought and the coins.
+PLAY_SCENARIO(autopilot_game_quit_in_the_middle_of_a_level_starts_again_where_it_was) {
+    play::Scenario s;
+    auto w = watchedBot(s, 2);
+    w->quitWhen = [since = -1.0](platform::Engine& e) mutable {
+        const auto* save = SaveAndLoadData::instance;
+        if (!LevelManager::Instance || LevelManager::Instance->LevelCount != 1 || !save || save->thm.empty() || !save->thm[0]) return false;
+        if (!save->thm[0]->landConquer) return false;
+        if (since < 0) since = e.time().time;
+        return e.time().time - since > 8;
+    };
+    s.check = [w](const play::Outcome& first) {
+        ASSERT_TRUE(w->quit) << "level 2's first island never fell; the bot's last activity: " << w->bot->activity();
+        ASSERT_EQ(first.dump["scene"], 1);
+        const auto hall = [](const play::Outcome& r, int i) { return r.object("townhall" + std::to_string(i)); };
+        EXPECT_TRUE(first.fields("townhall1", "TownHallManager")["landConquer"].get<bool>());
+        EXPECT_GT(first.fields("townhall1", "afkWManager")["activeListCount"].get<int>(), 0) << "a garrison stands";
+        EXPECT_FALSE(first.fields("unlock1", "waitingAreaUnlockPoint")["isLocked"].get<bool>()) << "level 1's coins bought it";
+
+        test_support::RunSetup again;  // the build's first scene, which goes on to the stored level
+        again.dataDir = first.dataDir;
+        again.frames = 30;
+        const play::Outcome second = test_support::runScene(again);
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(second.dump["scene"], 1);
+        EXPECT_EQ(second.fields("managers", "LevelManager")["LevelCount"], 1);
+        EXPECT_NEAR(second.fields("managers", "GameManager")["maxCoin"].get<double>(),
+                    first.fields("managers", "GameManager")["maxCoin"].get<double>(), 0.5);
+        for (int i = 1; i <= 4; ++i) {
+            SCOPED_TRACE("town hall " + std::to_string(i));
+            EXPECT_EQ(hall(second, i)["position"], hall(first, i)["position"]) << "the same level's island";
+            EXPECT_EQ(second.fields("townhall" + std::to_string(i), "TownHallManager")["landConquer"],
+                      first.fields("townhall" + std::to_string(i), "TownHallManager")["landConquer"]);
+            EXPECT_EQ(second.fields("townhall" + std::to_string(i), "afkWManager")["activeListCount"],
+                      first.fields("townhall" + std::to_string(i), "afkWManager")["activeListCount"]);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE("waiting area " + std::to_string(i));
+            const std::string id = "unlock" + std::to_string(i);
+            EXPECT_EQ(second.fields(id, "waitingAreaUnlockPoint")["isLocked"], first.fields(id, "waitingAreaUnlockPoint")["isLocked"]);
+            EXPECT_NEAR(second.fields(id, "waitingAreaUnlockPoint")["coinNeedToUnlock"].get<double>(),
+                        first.fields(id, "waitingAreaUnlockPoint")["coinNeedToUnlock"].get<double>(), 1.0);
+        }
+    };
+    return s;
+}
