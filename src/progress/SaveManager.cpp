@@ -39,11 +39,14 @@ GameData fromValues(const std::array<int32_t, GameData::memberCount>& v) {
 }
 
 // Moves an unusable file out of the way so that the fresh save neither fails nor destroys it.
-void setAside(const std::string& full, const std::string& problem) {
+// False when it could not be moved: it then stays as it is and nothing is written over it.
+bool setAside(const std::string& full, const std::string& problem) {
     std::string error;
     std::string aside = platform::keepAside(full, &error);
     platform::log().error("save file '" + full + "' " + problem + "; starting from defaults, " +
-                          (aside.empty() ? "and it could not be moved aside: " + error : "the old file is kept as '" + aside + "'"));
+                          (aside.empty() ? "and it could not be moved aside (" + error + "): it is left as it is, and not written over"
+                                         : "the old file is kept as '" + aside + "'"));
+    return !aside.empty();
 }
 }  // namespace
 
@@ -82,22 +85,35 @@ std::string SaveManager::fullName(const std::string& fileName) {
         platform::log().error("save file name '" + fileName + "' refused: " + why);
         return "";
     }
-    return platform::storageDirectory() + fileName;
+    if (platform::isReservedStorageName(fileName)) {
+        platform::log().error("save file name '" + fileName +
+                              "' refused: it names a file the game keeps for itself (the preferences, a temporary file or a damaged copy)");
+        return "";
+    }
+    const std::string dir = platform::storageDirectory();
+    if (!platform::staysInside(dir, dir + fileName, &why)) {
+        platform::log().error("save file name '" + fileName + "' refused: " + why);
+        return "";
+    }
+    return dir + fileName;
 }
 
 GameData SaveManager::Load(const std::string& fileName) {
     const std::string full = fullName(fileName);
     if (full.empty()) return GameData{};
+    platform::removeLeftoverTemporary(full);
     std::vector<uint8_t> bytes;
     std::string error;
     switch (platform::readFile(full, bytes, &error)) {
         case platform::FileStatus::Ok: {
             GameData data;
             if (decode(bytes, data, &error)) return data;
-            setAside(full, "is not a GameData record (" + error + ")");
+            if (!setAside(full, "is not a GameData record (" + error + ")")) return GameData{};
             break;
         }
-        case platform::FileStatus::Failed: setAside(full, "cannot be read (" + error + ")"); break;
+        case platform::FileStatus::Failed:
+            if (!setAside(full, "cannot be read (" + error + ")")) return GameData{};
+            break;
         case platform::FileStatus::Missing: break;
     }
     GameData fresh;

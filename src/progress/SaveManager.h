@@ -4,9 +4,13 @@
 //
 // The full file name is the storage directory immediately followed by `fileName`, which must begin
 // with '/' and stay inside the directory (no "." or ".." parts); any other name is refused with a
-// log line and nothing is written. A file that exists but is not exactly this record (damaged,
-// truncated, another class, other member names or types, trailing bytes) is renamed to
-// <name>.damaged, logged with the reason, and treated like a missing file.
+// log line and nothing is written; so is a name the storage keeps for itself (the preferences, a
+// ".tmp" or ".damaged" name) and one that leads out of the directory through a symbolic link.
+// A file that exists but is not exactly this record (damaged, truncated, another class, other
+// member names or types, trailing bytes) is logged with the reason, kept aside (<name>.damaged,
+// then .damaged-2, ...; see platform::keepAside) and treated like a missing file; when it cannot be
+// moved, the run goes on from defaults in memory and the file is left as it is. A temporary file
+// left by a cut-short save is removed when the file is loaded.
 #pragma once
 
 #include <cstdint>

@@ -115,6 +115,7 @@ TEST_F(SaveFile, EveryTruncationIsRecoveredAsAMissingFileAndKeptAside) {
         engine.log().clear();
         EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{}) << n;
         EXPECT_EQ(readBytes(file() + ".damaged"), cut) << n;
+        std::filesystem::remove(file() + ".damaged");
         EXPECT_EQ(readBytes(file()), kDefaultFile) << n;
         EXPECT_TRUE(loggedError(engine, "is not a GameData record")) << n;
     }
@@ -147,6 +148,7 @@ TEST_F(SaveFile, OtherObjectsAreNotTakenForTheRecord) {
         EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{}) << c.what;
         EXPECT_TRUE(loggedError(engine, c.reason)) << c.what << ": " << engine.log().lines().front();
         EXPECT_EQ(readBytes(file() + ".damaged"), c.bytes) << c.what;
+        std::filesystem::remove(file() + ".damaged");
         EXPECT_EQ(readBytes(file()), kDefaultFile) << c.what;
     }
     // Any library name is accepted: it only names the code that wrote the file.
@@ -188,4 +190,43 @@ TEST_F(SaveFile, NamesOutsideTheStorageDirectoryAreRefused) {
     EXPECT_FALSE(test_support::exists(parent + "/" + last + "save.dat"));
     EXPECT_FALSE(test_support::exists(parent + "/escaped.dat"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A scene's save component could otherwise overwrite the preferences, and the next start would
+// "recover" them by moving the only good copy aside.
+TEST_F(SaveFile, NamesTheGameKeepsForItselfAreRefused) {
+    const std::string prefs = "{\"ints\": {\"Level\": 7}}\n";
+    test_support::writeText(dir / "prefs.json", prefs);
+    for (const char* name : {"/prefs.json", "/prefs.json.tmp", "/save.dat.tmp", "/save.dat.damaged", "/save.dat.damaged-2"}) {
+        engine.log().clear();
+        EXPECT_FALSE(SaveManager::Save(mixed(), name)) << name;
+        EXPECT_EQ(SaveManager::Load(name), GameData{}) << name;
+        EXPECT_TRUE(loggedError(engine, "refused: it names a file the game keeps for itself")) << name;
+        EXPECT_EQ(test_support::readBytes(dir / "prefs.json"), Bytes(prefs.begin(), prefs.end())) << name;
+        if (std::string(name) != "/prefs.json") {
+            EXPECT_FALSE(test_support::exists(dir.path() + name)) << name;
+        }
+    }
+    TempDir outside;
+    std::filesystem::create_directory_symlink(outside.path(), dir / "slots");
+    EXPECT_FALSE(SaveManager::Save(mixed(), "/slots/save.dat"));
+    EXPECT_TRUE(loggedError(engine, "leads out of the data directory"));
+    EXPECT_FALSE(test_support::exists(outside / "save.dat"));
+}
+
+TEST_F(SaveFile, ADamagedFileThatCannotBeMovedStaysAndTheRunGoesOnFromDefaults) {
+    const std::string name = "/" + std::string(250, 's');  // too long to take a ".damaged" suffix
+    const Bytes damaged(kMixedFile.begin(), kMixedFile.end() - 3);
+    writeBytes(dir.path() + name, damaged);
+    EXPECT_EQ(SaveManager::Load(name), GameData{});
+    EXPECT_TRUE(loggedError(engine, "it is left as it is, and not written over"));
+    EXPECT_FALSE(SaveManager::Save(mixed(), name));
+    EXPECT_EQ(readBytes(dir.path() + name), damaged);
+}
+
+TEST_F(SaveFile, ATemporaryFileLeftByAKilledSaveIsRemovedAtLoad) {
+    ASSERT_TRUE(SaveManager::Save(mixed(), "/save.dat"));
+    writeBytes(file() + ".tmp", Bytes(kDefaultFile.begin(), kDefaultFile.begin() + 40));
+    EXPECT_EQ(SaveManager::Load("/save.dat"), mixed());
+    EXPECT_FALSE(test_support::exists(file() + ".tmp"));
 }

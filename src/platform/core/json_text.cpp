@@ -12,10 +12,15 @@ nlohmann::ordered_json parseJsonLimited(const std::string& text, bool allowComme
     json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
         if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
             depth >= kMaxJsonDepth)
-            throw JsonDepthError("lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+            throw JsonLimitError("lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         return true;
     };
-    return json::parse(text, limit, true, allowComments);
+    try {
+        return json::parse(text, limit, true, allowComments);
+    } catch (const json::out_of_range&) {
+        // The parser's one other complaint: a number whose value overflows a double.
+        throw JsonLimitError("a number is too large to be read");
+    }
 }
 
 bool jsonToInt32(const nlohmann::ordered_json& j, int& out) {

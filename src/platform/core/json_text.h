@@ -15,13 +15,14 @@ namespace platform {
 // the stack.
 constexpr int kMaxJsonDepth = 256;
 
-// Thrown by parseJsonLimited for a value nested deeper than kMaxJsonDepth.
-struct JsonDepthError : std::runtime_error {
+// Thrown by parseJsonLimited for well-formed text beyond what the reader takes: a value nested
+// deeper than kMaxJsonDepth, or a number too large for a double (1e400).
+struct JsonLimitError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 // Parses `text` (comments allowed when `allowComments`). Syntax errors are nlohmann's
-// json::parse_error; too deep a nesting is JsonDepthError.
+// json::parse_error (with the byte where it failed); anything else is JsonLimitError.
 nlohmann::ordered_json parseJsonLimited(const std::string& text, bool allowComments);
 
 // A whole number that fits 32 bits (an unsigned 64-bit value is never read as negative), or nothing.

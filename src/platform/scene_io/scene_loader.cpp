@@ -139,7 +139,7 @@ json parseJsonText(const std::string& text, const std::string& sourceName) {
         return parseJsonLimited(text, true);
     } catch (const json::parse_error& e) {
         throw SceneError(sourceName + ": invalid JSON at " + lineColumn(text, e.byte) + ": " + parserDetail(e.what()));
-    } catch (const JsonDepthError& e) {
+    } catch (const JsonLimitError& e) {
         throw SceneError(sourceName + ": invalid JSON: " + e.what());
     }
 }

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/core/engine.h"
@@ -16,6 +21,61 @@ namespace platform {
 
 namespace {
 WriteHook g_writeHook = nullptr;
+
+// Files keepAside could not move: left as they are until the program ends.
+std::mutex g_heldMutex;
+std::set<std::string>& heldPaths() {
+    static std::set<std::string> held;
+    return held;
+}
+
+// The canonical form of `path`, or the empty string (errno set) when it cannot be resolved.
+std::string realPath(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (!::realpath(path.c_str(), buffer)) return "";
+    return buffer;
+}
+
+// The number of a kept copy name: ".damaged" is 1, ".damaged-N" is N; 0 for any other suffix.
+int damagedNumber(const std::string& suffix) {
+    if (suffix == ".damaged") return 1;
+    if (suffix.rfind(".damaged-", 0) != 0 || suffix.size() == 9 || suffix.size() > 18) return 0;
+    int n = 0;
+    for (size_t i = 9; i < suffix.size(); ++i) {
+        if (suffix[i] < '0' || suffix[i] > '9') return 0;
+        n = n * 10 + (suffix[i] - '0');
+    }
+    return n;
+}
+
+// The kept copies of `path`, by number.
+std::vector<std::pair<int, std::string>> damagedCopies(const std::string& path) {
+    std::vector<std::pair<int, std::string>> out;
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "/" : dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0) continue;
+        if (int n = damagedNumber(name.substr(base.size()))) out.emplace_back(n, path + name.substr(base.size()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// rename() that fails rather than replace an existing file.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: the check and the rename are two steps, fine for one game.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool hookAllows(WriteStage stage, const std::string& path) { return !g_writeHook || g_writeHook(stage, path); }
 
@@ -89,6 +149,39 @@ bool isStorageRelativePath(const std::string& path, std::string* why) {
     return true;
 }
 
+bool isReservedStorageName(const std::string& path) {
+    if (path == "/prefs.json") return true;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+    for (size_t at = name.find(".damaged"); at != std::string::npos; at = name.find(".damaged", at + 1))
+        if (damagedNumber(name.substr(at))) return true;
+    return false;
+}
+
+bool staysInside(const std::string& dir, const std::string& full, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    const std::string root = realPath(dir.empty() ? "/" : dir);
+    if (root.empty()) return true;  // no directory yet: nothing in it can be a link
+    // The deepest part of `full` that exists decides: what is not there yet is made inside it.
+    std::string probe = full;
+    for (;;) {
+        struct stat st {};
+        if (::lstat(probe.c_str(), &st) == 0) break;
+        auto slash = probe.rfind('/');
+        if (slash == std::string::npos || probe.size() <= dir.size()) return true;
+        probe.resize(slash);
+    }
+    const std::string real = realPath(probe);
+    if (real.empty()) return fail("'" + probe + "' is a symbolic link that leads nowhere");
+    const std::string inside = root == "/" ? "/" : root + "/";
+    if (real != root && real.compare(0, inside.size(), inside) != 0)
+        return fail("'" + probe + "' leads out of the data directory (to '" + real + "')");
+    return true;
+}
+
 FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -133,8 +226,15 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         if (error) *error = "cannot create the directory '" + dir + "': " + ec.message();
         return false;
     }
+    if (isHeld(path)) {
+        if (error) *error = "'" + path + "' holds a damaged file that could not be moved aside; it is left as it is";
+        return false;
+    }
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh file, never one reached through a link: a leftover or planted name is removed first.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = reason("cannot create", temp, errno);
         return false;
@@ -162,13 +262,44 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return true;
 }
 
+bool removeLeftoverTemporary(const std::string& path) {
+    const std::string temp = path + ".tmp";
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(temp.c_str()) == 0;
+}
+
 std::string keepAside(const std::string& path, std::string* error) {
-    const std::string aside = path + ".damaged";
-    if (::rename(path.c_str(), aside.c_str()) != 0) {
-        if (error) *error = reason("cannot rename", path, errno);
+    auto copies = damagedCopies(path);
+    std::string aside;
+    int err = 0;
+    // Numbers only grow, so the newest copy always has the highest; a name taken meanwhile is skipped.
+    for (int n = copies.empty() ? 1 : copies.back().first + 1, tries = 0; tries < 100; ++n, ++tries) {
+        const std::string name = n == 1 ? path + ".damaged" : path + ".damaged-" + std::to_string(n);
+        if (renameNoReplace(path, name)) {
+            aside = name;
+            break;
+        }
+        err = errno;
+        if (err != EEXIST && err != ENOTEMPTY) break;
+    }
+    if (aside.empty()) {
+        if (error) *error = reason("cannot rename", path, err);
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        heldPaths().insert(path);
         return "";
     }
+    copies.emplace_back(0, aside);
+    for (size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
+        std::error_code ec;
+        std::filesystem::remove_all(copies[i].second, ec);
+    }
     return aside;
+}
+
+bool isHeld(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    return heldPaths().count(path) != 0;
 }
 
 void setWriteHookForTesting(WriteHook hook) { g_writeHook = hook; }

@@ -33,15 +33,38 @@ FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::s
 
 bool fileExists(const std::string& path);
 
+// True when `path` (storage-relative, as above) names a file the storage keeps for itself: the
+// preferences ("/prefs.json"), the temporary file of an atomic write (a name ending ".tmp"), or a
+// kept damaged copy (ending ".damaged" or ".damaged-N"). Such names are not for game files.
+bool isReservedStorageName(const std::string& path);
+
+// True when `full`, a file inside the directory `dir`, stays inside it once every symbolic link on
+// the way is followed (a link to elsewhere, or one leading nowhere, does not). Otherwise false with
+// the reason in `why`. Links inside the directory are fine, and so is `dir` itself being a link.
+bool staysInside(const std::string& dir, const std::string& full, std::string* why = nullptr);
+
 // Replaces the file at `path` with `bytes` so that a crash or a full disk leaves either the old
-// content or the new one, never a mix: the bytes go to `path + ".tmp"` in the same directory, are
-// flushed to the disk, and the temporary file is renamed over the old one. Missing parent
-// directories are created. Returns false with the reason in `error`; the old file is then untouched.
+// content or the new one, never a mix: the bytes go to `path + ".tmp"` in the same directory
+// (created afresh, never through a link), are flushed to the disk, and the temporary file is
+// renamed over the old one. Missing parent directories are created. Returns false with the reason
+// in `error`; the old file is then untouched. A path held by keepAside is never replaced.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
-// Renames a file that cannot be used to `path + ".damaged"` (replacing an older one there) so that
-// nothing is lost. Returns the new name, or the empty string (reason in `error`) when it stays put.
+// Removes `path + ".tmp"`, left behind when a write was cut short (the old file is still whole).
+// True when there was one.
+bool removeLeftoverTemporary(const std::string& path);
+
+// How many damaged copies of one file are kept; the oldest beyond this are removed.
+constexpr int kDamagedCopiesKept = 5;
+
+// Renames a file that cannot be used out of the way so that nothing is lost: the first copy is
+// `path + ".damaged"`, later ones `path + ".damaged-2"`, "-3", ... (never replacing one); only the
+// newest kDamagedCopiesKept are kept. Returns the new name, or the empty string (reason in `error`)
+// when it stays put: the path is then held for the rest of the run (writeFileAtomically refuses
+// it), so that the only copy of the player's bytes is never written over.
 std::string keepAside(const std::string& path, std::string* error = nullptr);
+// True when keepAside could not move the file at `path` during this run.
+bool isHeld(const std::string& path);
 
 // ---- test hook ----
 // Called at each stage of writeFileAtomically; returning false makes the write stop there:

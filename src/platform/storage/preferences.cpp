@@ -55,8 +55,14 @@ const ServiceInstaller installPreferences{10, [](Engine& e) { e.addService<Prefe
 Preferences::Preferences(std::string file, Log& log) : file_(std::move(file)), log_(&log) { load(); }
 
 void Preferences::load() {
+    removeLeftoverTemporary(file_);
     std::vector<uint8_t> bytes;
     std::string error;
+    const auto slash = file_.rfind('/');
+    if (!staysInside(slash == std::string::npos ? "." : file_.substr(0, slash), file_, &error)) {
+        log_->error("preferences not read, starting from defaults: " + error);
+        return;
+    }
     FileStatus status = readFile(file_, bytes, &error);
     if (status == FileStatus::Missing) return;
     if (status == FileStatus::Failed) {
@@ -89,7 +95,8 @@ void Preferences::load() {
     } catch (const std::exception& e) {
         std::string aside = keepAside(file_, &error);
         log_->error("preferences file '" + file_ + "' is damaged (" + e.what() + "); starting from defaults, " +
-                    (aside.empty() ? "and it could not be moved aside: " + error : "the damaged file is kept as '" + aside + "'"));
+                    (aside.empty() ? "and it could not be moved aside (" + error + "): it is left as it is, and not written over"
+                                   : "the damaged file is kept as '" + aside + "'"));
         return;
     }
     values_ = std::move(parsed);

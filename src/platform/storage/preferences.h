@@ -3,8 +3,10 @@
 //
 // The file is <storage directory>/prefs.json: {"ints": {"Level": 4}, "floats": {"coin": 12.5}}
 // (a float that is not finite is written as "nan", "inf" or "-inf"). Each engine has its own store,
-// read from the file on first use. A file that cannot be read as such is logged, renamed to
-// prefs.json.damaged, and the store starts empty.
+// read from the file on first use. A file that cannot be read as such is logged, kept aside (see
+// keepAside in files.h: prefs.json.damaged, then .damaged-2, ...), and the store starts empty; when
+// it cannot be moved, it stays as it is and no save replaces it during the run. A temporary file
+// left by a cut-short save is removed, and a prefs.json that is a link out of its directory is not read.
 #pragma once
 
 #include <map>

@@ -79,5 +79,11 @@ TEST(JsonText, RealDepthsStillParse) {
         EXPECT_NE(std::string(e.what()).find("field 'speed': expected a number, found a list"), std::string::npos) << e.what();
     }
     EXPECT_EQ(parseJsonLimited(nested(kMaxJsonDepth), false).dump().size(), 2u * kMaxJsonDepth + 1);
-    EXPECT_THROW(parseJsonLimited(nested(kMaxJsonDepth + 1), false), JsonDepthError);
+    EXPECT_THROW(parseJsonLimited(nested(kMaxJsonDepth + 1), false), JsonLimitError);
+    try {
+        readSceneText(engine, sceneWithSpeed("1e400"), "huge.json");
+        ADD_FAILURE() << "no error";
+    } catch (const SceneError& e) {
+        EXPECT_STREQ(e.what(), "huge.json: invalid JSON: a number is too large to be read");
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/engine.h"
@@ -121,14 +122,76 @@ TEST_F(AtomicWrite, ReportsWhatCannotBeWrittenOrRead) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(AtomicWrite, KeepAsideRenamesAndReplacesAnOlderDamagedFile) {
+TEST_F(AtomicWrite, KeepAsideNeverReplacesACopyAndKeepsTheNewestFive) {
     const std::string file = dir / "prefs.json";
-    test_support::writeText(file + ".damaged", "older");
-    test_support::writeText(file, "newer");
-    EXPECT_EQ(keepAside(file), file + ".damaged");
-    EXPECT_FALSE(test_support::exists(file));
-    EXPECT_EQ(test_support::readBytes(file + ".damaged"), bytesOf("newer"));
+    test_support::writeText(file + ".damaged", "v1");  // left by an earlier run
+    for (int v = 2; v <= 8; ++v) {
+        test_support::writeText(file, "v" + std::to_string(v));
+        EXPECT_EQ(keepAside(file), file + ".damaged-" + std::to_string(v));
+        EXPECT_FALSE(test_support::exists(file));
+    }
+    for (int v = 1; v <= 8; ++v) {
+        const std::string copy = v == 1 ? file + ".damaged" : file + ".damaged-" + std::to_string(v);
+        if (v <= 8 - kDamagedCopiesKept) {
+            EXPECT_FALSE(test_support::exists(copy)) << copy;
+        } else {
+            EXPECT_EQ(test_support::readBytes(copy), bytesOf("v" + std::to_string(v))) << copy;
+        }
+    }
     std::string error;
     EXPECT_EQ(keepAside(file, &error), "");  // nothing left to move
     EXPECT_FALSE(error.empty());
+}
+
+// A name one byte short of the file-name limit cannot take a ".damaged" suffix: the rename fails
+// as it would on a read-only directory (which root, running the tests, could write anyway).
+TEST_F(AtomicWrite, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+    const std::string file = dir / std::string(250, 'p');
+    test_support::writeText(file, "the only copy");
+    std::string error;
+    EXPECT_EQ(keepAside(file, &error), "");
+    EXPECT_NE(error.find("cannot rename"), std::string::npos) << error;
+    EXPECT_TRUE(isHeld(file));
+    EXPECT_FALSE(writeFileAtomically(file, bytesOf("defaults"), &error));
+    EXPECT_NE(error.find("could not be moved aside"), std::string::npos) << error;
+    EXPECT_EQ(test_support::readBytes(file), bytesOf("the only copy"));
+}
+
+TEST_F(AtomicWrite, WritesNeverGoThroughALinkAndLeftoversAreRemoved) {
+    TempDir outside;
+    const std::string victim = outside.write("victim.txt", "not yours");
+    const std::string file = dir / "save.dat";
+    std::filesystem::create_symlink(victim, file + ".tmp");  // planted where the temporary file goes
+    ASSERT_TRUE(writeFileAtomically(file, bytesOf("new")));
+    EXPECT_EQ(test_support::readBytes(file), bytesOf("new"));
+    EXPECT_EQ(test_support::readBytes(victim), bytesOf("not yours"));
+    EXPECT_FALSE(std::filesystem::is_symlink(file + ".tmp"));
+
+    test_support::writeText(file + ".tmp", "cut short");
+    EXPECT_TRUE(removeLeftoverTemporary(file));
+    EXPECT_FALSE(test_support::exists(file + ".tmp"));
+    EXPECT_FALSE(removeLeftoverTemporary(file));
+    EXPECT_EQ(test_support::readBytes(file), bytesOf("new"));
+}
+
+TEST(StorageNames, ReservedNamesAndLinksOutOfTheDirectory) {
+    for (const char* name : {"/prefs.json", "/save.dat.tmp", "/prefs.json.tmp", "/save.dat.damaged", "/save.dat.damaged-12",
+                             "/slots/a.damaged-3", "/slots/b.tmp"})
+        EXPECT_TRUE(isReservedStorageName(name)) << name;
+    for (const char* name : {"/save.dat", "/slots/prefs.json", "/tmp/save.dat", "/save.damaged-x", "/damaged.dat", "/prefs.jsonx"})
+        EXPECT_FALSE(isReservedStorageName(name)) << name;
+
+    TempDir dir, outside;
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "inner");
+    std::filesystem::create_directory_symlink(outside.path(), dir / "out");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    EXPECT_TRUE(staysInside(dir.path(), dir / "save.dat"));
+    EXPECT_TRUE(staysInside(dir.path(), dir / "new/folder/save.dat"));
+    EXPECT_TRUE(staysInside(dir.path(), dir / "inner/save.dat"));
+    std::string why;
+    EXPECT_FALSE(staysInside(dir.path(), dir / "out/save.dat", &why));
+    EXPECT_NE(why.find("leads out of the data directory"), std::string::npos) << why;
+    EXPECT_FALSE(staysInside(dir.path(), dir / "dangling", &why));
+    EXPECT_NE(why.find("leads nowhere"), std::string::npos) << why;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -159,4 +160,41 @@ TEST(Preferences, EachEngineHasItsOwnStore) {
     }
     EXPECT_EQ(Preferences::get().getInt("Level"), 1);
     EXPECT_FALSE(test_support::exists(a / "prefs.json"));  // nothing is written before save()
+}
+
+TEST(Preferences, AFileThatCannotBeMovedAsideIsLeftAndNeverSavedOver) {
+    TempDir dir;
+    const std::string file = dir / std::string(250, 'p');  // too long to take a ".damaged" suffix
+    test_support::writeText(file, "{\"ints\": {\"Level\": ");
+    Engine engine;
+    Preferences p(file, engine.log());
+    EXPECT_FALSE(p.hasKey("Level"));
+    ASSERT_EQ(engine.log().lines().size(), 1u);
+    EXPECT_NE(engine.log().lines()[0].find("it is left as it is, and not written over"), std::string::npos) << engine.log().lines()[0];
+    p.setInt("Level", 1);
+    EXPECT_FALSE(p.save());
+    EXPECT_EQ(TempDir::read(file), "{\"ints\": {\"Level\": ");
+}
+
+TEST(Preferences, LeftoverTemporaryIsRemovedAndALinkOutIsNotRead) {
+    TempDir dir, outside;
+    test_support::writeText(dir / "prefs.json", "{\"ints\": {\"Level\": 2}}");
+    test_support::writeText(dir / "prefs.json.tmp", "{\"ints\": {\"Le");
+    {
+        Engine engine(onDisk(dir));
+        EXPECT_EQ(Preferences::get().getInt("Level"), 2);
+        EXPECT_FALSE(test_support::exists(dir / "prefs.json.tmp"));
+    }
+    const std::string secret = outside.write("secret.json", "{\"ints\": {\"Level\": 9}}");
+    std::filesystem::remove(dir / "prefs.json");
+    std::filesystem::create_symlink(secret, dir / "prefs.json");
+    Engine engine(onDisk(dir));
+    Preferences& p = Preferences::get();
+    EXPECT_FALSE(p.hasKey("Level"));
+    ASSERT_EQ(engine.log().lines().size(), 1u);
+    EXPECT_NE(engine.log().lines()[0].find("leads out of the data directory"), std::string::npos) << engine.log().lines()[0];
+    p.setInt("Level", 3);
+    ASSERT_TRUE(p.save());  // replaces the link itself, never what it points to
+    EXPECT_EQ(TempDir::read(secret), "{\"ints\": {\"Level\": 9}}");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "prefs.json"));
 }
