@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
+
 namespace platform {
 
 enum class ParameterKind { Float, Int, Bool, Trigger };
@@ -70,7 +72,7 @@ struct AnimatorController {
 
 // A controller file that does not fit the format; the message names the place.
 struct ControllerError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ControllerError(const std::string& what) : std::runtime_error(oneLine(what)) {}  // one line, whatever the file held
 };
 
 // Parses and checks a controller. Throws ControllerError.

@@ -1,6 +1,7 @@
 #include "platform/core/json_text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace platform {
@@ -44,6 +45,24 @@ bool jsonToFloat(const nlohmann::ordered_json& j, float& out) {
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
     out = static_cast<float>(d);
     return true;
+}
+
+std::string oneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7f) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            out += b;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 std::string jsonPreview(const nlohmann::ordered_json& j, size_t maxChars) {

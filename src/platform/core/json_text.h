@@ -31,6 +31,10 @@ bool jsonToInt32(const nlohmann::ordered_json& j, int& out);
 // a float become 0 or the nearest subnormal, as the conversion gives them.
 bool jsonToFloat(const nlohmann::ordered_json& j, float& out);
 
+// `text` with control characters written as escapes ("\n", "\x01"), so that a message quoting
+// a file's own strings stays one line.
+std::string oneLine(const std::string& text);
+
 // The value as compact JSON on one line, cut to about `maxChars` with "..." when longer.
 std::string jsonPreview(const nlohmann::ordered_json& j, size_t maxChars = 40);
 

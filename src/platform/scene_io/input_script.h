@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/reflect.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ namespace platform {
 // A script that cannot be used. what() is one line naming the file and the entry index (from 0):
 // "run.json: entry 3: unknown key 'prss'".
 struct ScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ScriptError(const std::string& what) : std::runtime_error(oneLine(what)) {}  // one line, whatever the file held
 };
 
 class InputScript {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/json_text.h"
 #include "platform/core/reflect.h"
 
 namespace platform {
@@ -16,7 +17,7 @@ class Scene;
 // A scene or prefab file that cannot be used. what() is one line naming the file, the object id
 // and the field, e.g. "tests/scenes/bad/typo.json: object 'hero': component 'Rotator': unknown field 'sped'".
 struct SceneError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit SceneError(const std::string& what) : std::runtime_error(oneLine(what)) {}  // one line, whatever the file held
 };
 
 // Reads the scene file at `path`. Prefabs come from <asset directory>/prefabs (see build_list.h).

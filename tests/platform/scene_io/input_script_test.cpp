@@ -103,6 +103,7 @@ TEST(InputScript, BrokenScriptsNameTheFileAndTheEntry) {
         {R"([{"t": 0, "stick": [0, 0], "touch": -1}])",
          "run.json: entry 0: 'touch': expected a touch id (a whole number from 0 to 4294967295), found -1"},
         {R"([{"frame": 18446744073709551615, "key": "R"}])", "run.json: entry 0: 'frame': too late to reach"},
+        {R"([{"t": 0, "sti\nck": 1}])", "run.json: entry 0: unknown key 'sti\\nck'"},  // a file's newline stays escaped
         // A long value is cut short: the message stays one short line.
         {R"([{"t": 0, "stick": [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20], 0]}])",
          "run.json: entry 0: 'stick': expected [h, v] with each in [-1, 1], found [[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16..."},

@@ -1,0 +1,18 @@
+# Configures and builds the fuzz programs (cmake -DSOURCE=... -DBINARY=... -DCXX=... -P build.cmake).
+if(NOT CXX)
+  message(FATAL_ERROR "no clang++ found for the fuzz programs: scripts/setup installs clang and libclang-rt-14-dev")
+endif()
+include(ProcessorCount)
+ProcessorCount(jobs)
+if(jobs EQUAL 0)
+  set(jobs 2)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fuzz build: configure failed:\n${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} -j ${jobs} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fuzz build failed:\n${out}")
+endif()

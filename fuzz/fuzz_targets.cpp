@@ -1,0 +1,123 @@
+#include "fuzz_targets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/anim/animator_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/json_text.h"
+#include "platform/scene_io/input_script.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/storage/binary_record.h"
+#include "platform/storage/files.h"
+#include "platform/storage/preferences.h"
+#include "progress/SaveManager.h"
+
+namespace fuzz {
+
+namespace {
+std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+[[noreturn]] void broken(const char* promise) {
+    std::fprintf(stderr, "fuzz: broken promise: %s\n", promise);
+    std::abort();
+}
+
+// A scratch directory for the file readers, made once per process.
+const std::string& scratch() {
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "isle-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) broken("a scratch directory can be made");
+        return pattern;
+    }();
+    return dir;
+}
+
+platform::EngineConfig fuzzConfig() {
+    platform::EngineConfig c;
+    c.dataDir = scratch() + "/data";
+    c.assetDir = ISLE_FUZZ_ASSET_DIR;
+    return c;
+}
+}  // namespace
+
+void sceneFile(const uint8_t* data, size_t size) {
+    platform::Engine engine(fuzzConfig());
+    std::unique_ptr<platform::Scene> scene;
+    try {
+        scene = platform::readSceneText(engine, text(data, size), "fuzz.json");
+    } catch (const platform::SceneError& e) {
+        if (std::string(e.what()).find('\n') != std::string::npos) broken("a scene error is one line");
+        return;
+    }
+    engine.loadSceneNow(std::move(scene));
+    engine.runFrames(2);
+}
+
+void inputScript(const uint8_t* data, size_t size) {
+    try {
+        platform::InputScript s = platform::InputScript::fromText(text(data, size), "fuzz.json", 1.0f / 60.0f);
+        for (int64_t f = 1; f <= 3; ++f) s.inputFor(f);
+        s.inputFor(s.lastFrame());
+    } catch (const platform::ScriptError& e) {
+        if (std::string(e.what()).find('\n') != std::string::npos) broken("a script error is one line");
+    }
+}
+
+void preferencesFile(const uint8_t* data, size_t size) {
+    const std::string dir = scratch() + "/prefs";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/prefs.json";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    platform::Log log;
+    platform::Preferences first(file, log);
+    if (!log.lines().empty()) {
+        // Refused: the bytes must be kept aside, whole.
+        std::vector<uint8_t> kept;
+        if (platform::readFile(file + ".damaged", kept) != platform::FileStatus::Ok ||
+            kept != std::vector<uint8_t>(data, data + size))
+            broken("a refused preferences file is kept aside byte for byte");
+        return;
+    }
+    // Accepted: what was read saves and reads back the same.
+    if (!first.save()) broken("an accepted store can be saved");
+    platform::Preferences again(file, log);
+    if (!log.lines().empty()) broken("a saved store reads back without complaint");
+    std::vector<uint8_t> a, b;
+    platform::readFile(file, a);
+    again.save();
+    platform::readFile(file, b);
+    if (a != b) broken("saving what was read gives the same bytes");
+}
+
+void saveFile(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    platform::record::Object o;
+    if (platform::record::decode(bytes, o)) {
+        platform::record::Object back;
+        if (!platform::record::decode(platform::record::encode(o), back) || back.className != o.className ||
+            back.members.size() != o.members.size())
+            broken("a decoded record encodes and decodes again");
+    }
+    GameData d;
+    if (SaveManager::decode(bytes, d)) {
+        GameData back;
+        if (!SaveManager::decode(SaveManager::encode(d), back) || !(back == d)) broken("a decoded GameData round-trips");
+    }
+}
+
+void animatorController(const uint8_t* data, size_t size) {
+    try {
+        platform::parseAnimatorController(platform::parseJsonLimited(text(data, size), false), "fuzz");
+    } catch (const platform::ControllerError&) {
+    } catch (const platform::JsonLimitError&) {
+    } catch (const nlohmann::ordered_json::parse_error&) {
+    }
+}
+
+}  // namespace fuzz
