@@ -45,7 +45,8 @@ std::string helpText() {
            "  --fullscreen     open the window full screen (F11 toggles it)\n"
            "  --size WxH       window size in pixels (default 1280x720; 720x1280 looks like a phone)\n"
            "  --help           show this text\n"
-           "Exit status: 0 done, 1 no window client, 2 bad command line or broken scene or script file.\n";
+           "Exit status: 0 done, 1 no window client (with --autoplay: a level asked for not won), 2 bad command\n"
+           "line or broken scene or script file.\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
