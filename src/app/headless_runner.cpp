@@ -11,6 +11,7 @@
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
+#include "platform/storage/files.h"
 
 namespace app {
 
@@ -76,6 +77,12 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     config.seed = options.seed;
     config.headless = true;
 
+    // A data directory that cannot hold the files stops the run before anything is written.
+    std::string why;
+    if (!platform::isUsableStorageDirectory(platform::storageDirectory(config), &why)) {
+        err << "isle-conquest: " << why << "\n";
+        return 2;
+    }
     if (!options.record.empty() && !recordFolderExists(options.record, err)) return 2;
     std::unique_ptr<InputSource> source = makeSource(options, err);
     if (!source) return 2;

@@ -102,6 +102,38 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
     }
 }
 
+TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFrame) {
+    TempDir dir;
+    const std::string scene = dir.write("s.json", R"({"objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
+    const std::string file = dir.write("data", "not a folder");
+    const struct {
+        std::string dataDir, err;
+    } cases[] = {
+        {file, "isle-conquest: the data directory '" + file + "' is not a directory\n"},
+        {file + "/inner", "isle-conquest: the data directory '" + file + "/inner' cannot be made: '" + file + "' is not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        app::HeadlessOptions o;
+        o.scene = scene;
+        o.dataDir = c.dataDir;
+        o.frames = 5;
+        IoInputRecorder::journal().clear();
+        RunResult r = run(o);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(IoInputRecorder::journal().empty());
+        EXPECT_EQ(TempDir::read(file), "not a folder");
+    }
+    // A folder that is not there yet is fine: it is made when something is stored.
+    app::HeadlessOptions o;
+    o.scene = scene;
+    o.dataDir = dir / "new/data";
+    o.frames = 5;
+    IoInputRecorder::journal().clear();
+    EXPECT_EQ(run(o).status, 0);
+    EXPECT_EQ(IoInputRecorder::journal().size(), 5u);
+}
+
 TEST(HeadlessRunner, WithoutASceneTheBuildListStartsAtSceneZero) {
     TempDir dir;
     dir.write("scenes/scenes.json", R"(["first.json", "second.json"])");

@@ -149,6 +149,29 @@ bool isStorageRelativePath(const std::string& path, std::string* why) {
     return true;
 }
 
+bool isUsableStorageDirectory(const std::string& dir, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    std::string probe = dir.empty() ? "/" : dir;
+    struct stat st {};
+    bool missing = false;
+    while (::stat(probe.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return fail("the data directory '" + dir + "' cannot be reached: " + std::strerror(errno));
+        missing = true;
+        auto slash = probe.rfind('/');
+        probe = slash == std::string::npos ? "." : slash == 0 ? "/" : probe.substr(0, slash);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return fail(missing ? "the data directory '" + dir + "' cannot be made: '" + probe + "' is not a directory"
+                            : "the data directory '" + dir + "' is not a directory");
+    if (::access(probe.c_str(), (missing ? 0 : R_OK) | W_OK | X_OK) != 0)
+        return fail(missing ? "the data directory '" + dir + "' cannot be made in '" + probe + "': " + std::strerror(errno)
+                            : "the data directory '" + dir + "' cannot be read and written: " + std::strerror(errno));
+    return true;
+}
+
 bool isReservedStorageName(const std::string& path) {
     if (path == "/prefs.json") return true;
     const std::string name = path.substr(path.rfind('/') + 1);

@@ -17,6 +17,11 @@ std::string storageDirectory(const EngineConfig& config);
 // Same, for the current engine.
 std::string storageDirectory();
 
+// True when `dir` can serve as the storage directory: it is a directory the program may read and
+// write, or it is missing and could be made (its nearest existing parent is such a directory).
+// Otherwise false with the reason in `why`. Creates nothing.
+bool isUsableStorageDirectory(const std::string& dir, std::string* why = nullptr);
+
 // True when `path`, appended to the storage directory as it stands, names a file inside it: it
 // begins with '/', has no "." or ".." component, no empty component, no NUL byte and does not end
 // with '/'. Otherwise false, with the reason in `why`.
