@@ -159,3 +159,30 @@ PLAY_SCENARIO(autopilot_game_quit_in_the_middle_of_a_level_starts_again_where_it
     };
     return s;
 }
+
+// The bot brings the boat up against the first island's shore before it lands, so every passenger
+// is set down on the island's ground and joins the fight (from seats out at sea they would stay
+// in the water, out of the navigation mesh's reach).
+PLAY_SCENARIO(autopilot_lands_the_whole_squad_on_the_island) {
+    play::Scenario s;
+    auto w = watchedBot(s, 1);
+    w->quitWhen = [since = -1.0](platform::Engine& e) mutable {
+        const auto* save = SaveAndLoadData::instance;
+        if (!save || save->thm.empty() || !save->thm[0] || !save->thm[0]->attackInProgress) return false;
+        if (since < 0) since = e.time().time;
+        return e.time().time - since > 3;
+    };
+    s.check = [w](const play::Outcome& run) {
+        ASSERT_TRUE(w->quit) << "no attack on the first island; the bot's last activity: " << w->bot->activity();
+        const play::json squad = run.fields("hero", "playerControl")["aManWithPlayer"];
+        ASSERT_EQ(squad.size(), 3u);
+        for (const auto& id : squad) {
+            const play::json at = run.object(id.get<std::string>())["position"];
+            EXPECT_NEAR(at[1].get<double>(), 1.0, 0.1) << id << " stands on the island's top";
+            EXPECT_GT(at[2].get<double>(), 51.5) << id << " is past the shore";
+        }
+        for (const auto& line : run.log())
+            EXPECT_EQ(line.dump().find("NavMeshAgent 'warrior"), std::string::npos) << line;
+    };
+    return s;
+}

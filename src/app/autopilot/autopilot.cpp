@@ -279,7 +279,9 @@ void Autopilot::onBoat(platform::Engine& engine, View& v, platform::FrameInput& 
         deboardDeck* d = v.deckFor(hall);
         if (!d) return;
         deckObject = &d->gameObject();
-        target = d->transform().position();
+        // Aim past the deck at the landing point ashore, so the boat stops against the shore: its
+        // passengers are set down on the island's ground only from seats close to it.
+        target = d->AssemblyArea ? d->AssemblyArea->position() : d->transform().position();
     } else if (v.homePort) {
         deckObject = &v.homePort->gameObject();
         target = deckObject->transform().position();
