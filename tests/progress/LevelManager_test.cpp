@@ -135,6 +135,21 @@ TEST_F(LevelManagerTest, NextLevelFromTheThirdSceneReturnsToSceneZeroWithTheBala
     EXPECT_EQ(s.coin, 55.5f);
 }
 
+// The last 32-bit level does not wrap to a negative one: Next Level plays it again.
+TEST_F(LevelManagerTest, NextLevelAtTheLastLevelNumberStaysThere) {
+    storePreferences(dir, 2147483647, 0);
+    Engine engine(onDisk(dir));
+    startLevel(engine, {.buildIndex = 1, .hallsListed = 0});
+    engine.runFrames(1);
+    ASSERT_EQ(engine.scene().buildIndex, 1);  // 2147483647 mod 3
+    engine.runFrames(160);
+    engine.frame(pressing("next"));
+    engine.runFrames(1);
+    EXPECT_EQ(storedIn(dir).level, 2147483647);
+    EXPECT_EQ(engine.scene().buildIndex, 1);
+    EXPECT_EQ(label(engine), "Level : 2147483648");
+}
+
 TEST_F(LevelManagerTest, BalanceSurvivesARestart) {
     {
         Engine engine(onDisk(dir));
