@@ -10,6 +10,7 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
+#include "platform/render/mesh_library.h"
 #include "platform/scene_io/input_script.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/storage/binary_record.h"
@@ -115,6 +116,17 @@ void animatorController(const uint8_t* data, size_t size) {
     try {
         platform::parseAnimatorController(platform::parseJsonLimited(text(data, size), false), "fuzz");
     } catch (const platform::ControllerError&) {
+    } catch (const platform::JsonLimitError&) {
+    } catch (const nlohmann::ordered_json::parse_error&) {
+    }
+}
+
+void meshFile(const uint8_t* data, size_t size) {
+    try {
+        platform::Mesh m = platform::parseMesh(platform::parseJsonLimited(text(data, size), true), "fuzz");
+        for (int index : m.triangles)
+            if (index < 0 || static_cast<size_t>(index) >= m.positions.size()) broken("a mesh's triangles index its positions");
+    } catch (const platform::MeshError&) {
     } catch (const platform::JsonLimitError&) {
     } catch (const nlohmann::ordered_json::parse_error&) {
     }

@@ -14,5 +14,6 @@ void inputScript(const uint8_t* data, size_t size);
 void preferencesFile(const uint8_t* data, size_t size);  // read, and a good store saved and read back
 void saveFile(const uint8_t* data, size_t size);         // the binary record and the GameData in it
 void animatorController(const uint8_t* data, size_t size);
+void meshFile(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -17,7 +17,8 @@ TEST(FuzzCorpus, EveryCommittedInputPassesItsReader) {
                    {"input_script", fuzz::inputScript},
                    {"preferences", fuzz::preferencesFile},
                    {"save_file", fuzz::saveFile},
-                   {"animator_controller", fuzz::animatorController}};
+                   {"animator_controller", fuzz::animatorController},
+                   {"mesh", fuzz::meshFile}};
     for (const auto& r : readers) {
         int inputs = 0;
         for (const auto& entry : std::filesystem::directory_iterator(std::string(ISLE_TEST_DIR) + "/fuzz/" + r.folder)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/core/json_text.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace platform {
@@ -47,9 +48,9 @@ private:
     int segments() const {
         if (!doc_.contains("segments")) return 24;
         const json& j = doc_["segments"];
-        if (!j.is_number_integer() || j.get<int>() < 3 || j.get<int>() > 256)
-            throw MeshError("segments: expected a whole number from 3 to 256");
-        return j.get<int>();
+        int v = 0;  // read whole, so that 2^32 + 3 is not taken for 3
+        if (!jsonToInt32(j, v) || v < 3 || v > 256) throw MeshError("segments: expected a whole number from 3 to 256");
+        return v;
     }
 
     static std::vector<float> numbers(const json& j, size_t n, const std::string& where) {
@@ -127,9 +128,10 @@ private:
         if (t.size() % 3 != 0) throw MeshError("triangles: expected three indices per triangle");
         const int n = static_cast<int>(m.positions.size());
         for (size_t i = 0; i < t.size(); ++i) {
-            if (!t[i].is_number_integer() || t[i].get<int>() < 0 || t[i].get<int>() >= n)
+            int index = -1;
+            if (!jsonToInt32(t[i], index) || index < 0 || index >= n)
                 throw MeshError("triangles[" + std::to_string(i) + "]: expected an index below " + std::to_string(n));
-            m.triangles.push_back(t[i].get<int>());
+            m.triangles.push_back(index);
         }
         if (doc_.contains("normals")) {
             m.normals = points("normals");

@@ -120,12 +120,17 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
     dir.write("meshes/index.json", R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 3]})");
     dir.write("meshes/broken.json", R"({"shape": )");
     dir.write("meshes/flat.json", R"({"shape": "island", "outline": [[0, 0], [1, 0], [2, 0]]})");
+    // 2^32 + 1 and 2^32 + 24 would wrap to a valid index and segment count.
+    dir.write("meshes/wrap.json", R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 4294967297, 2]})");
+    dir.write("meshes/segs.json", R"({"shape": "cylinder", "radius": 1, "height": 1, "segments": 4294967320})");
     MeshLibrary library(dir / "meshes");
     struct Case { const char* name; std::string message; } cases[] = {
         {"crossed", "mesh 'crossed': " + dir / "meshes/crossed.json" + ": outline: edges 0 and 2 cross"},
         {"typo", "mesh 'typo': " + dir / "meshes/typo.json" + ": unknown key 'sise'"},
         {"index", "mesh 'index': " + dir / "meshes/index.json" + ": triangles[2]: expected an index below 3"},
         {"flat", "mesh 'flat': " + dir / "meshes/flat.json" + ": outline: encloses no area"},
+        {"wrap", "mesh 'wrap': " + dir / "meshes/wrap.json" + ": triangles[1]: expected an index below 3"},
+        {"segs", "mesh 'segs': " + dir / "meshes/segs.json" + ": segments: expected a whole number from 3 to 256"},
         {"broken", "mesh 'broken': " + dir / "meshes/broken.json" + ": invalid JSON"},
         {"missing", "mesh 'missing': " + dir / "meshes/missing.json" + ": cannot open"},
         {"../prefabs/x", "mesh '../prefabs/x': not a mesh name"},
