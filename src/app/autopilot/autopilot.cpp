@@ -66,6 +66,8 @@ T* nearest(const std::vector<T*>& list, Vec3 p) {
 constexpr float kFollowAfterSeconds = 45;   // press Follow with whoever waits after this long
 constexpr float kPressEvery = 0.25f;        // seconds between two presses of the same kind
 constexpr float kCoinReach = 30;            // coins farther than this from the hero are left
+constexpr double kLandWaitSeconds = 2;      // at a shore without a Land button this long, edge along
+constexpr double kEdgeSeconds = 0.5;
 constexpr double kHaulSeconds = 2;          // a pause in the coins that ends one haul
 constexpr double kLoadSettleSeconds = 1;    // a new scene's balance is its stored one by then
 constexpr double kSettleSeconds = 6;        // a full squad whose number has not changed this long goes
@@ -289,8 +291,25 @@ void Autopilot::onBoat(platform::Engine& engine, View& v, platform::FrameInput& 
         return;
     }
     auto* deck = deckObject->getComponent<deboardDeck>();
-    if (!sail(engine, v, target, carrying ? "sailing to the next island" : "sailing home")) return;
-    if (deck && shown(deck->UI)) press(in, deck->UI, "DeboardBoatButton");
+    const double now = engine.time().time;
+    if (!sail(engine, v, target, carrying ? "sailing to the next island" : "sailing home")) {
+        arrivedAt_ = -1;
+        return;
+    }
+    if (deck && shown(deck->UI)) {
+        press(in, deck->UI, "DeboardBoatButton");
+        return;
+    }
+    // Stopped, yet no Land button for a while: outside the deck's reach. A short push towards its
+    // middle, then stand still again (the button shows only for a boat at rest).
+    if (arrivedAt_ < 0) arrivedAt_ = now;
+    if (now - arrivedAt_ < kLandWaitSeconds) return;
+    if (now - arrivedAt_ > kLandWaitSeconds + kEdgeSeconds) {
+        arrivedAt_ = now;
+        return;
+    }
+    activity_ = "edging to the deck";
+    stick_.push(deckObject->transform().position() - v.boat->transform().position());
 }
 
 // ---- walking and sailing ----

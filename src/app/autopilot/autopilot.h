@@ -61,6 +61,7 @@ private:
     platform::Vec3 routeTarget_{1e30f, 0, 0};
     size_t routeNext_ = 0;
     double sailStuckSince_ = 0;
+    double arrivedAt_ = -1;  // the boat stopped at its shore, waiting for the Land button
     platform::Vec3 sailProgressFrom_{1e30f, 0, 0};
     double lastPress_ = -1e9;
     std::string activity_;
