@@ -34,6 +34,7 @@ Outcome runBinary(const std::vector<std::string>& args, const TempDir& cwd) {
 }
 
 const std::string kScenes = ISLE_TEST_DIR "/scenes/";
+const std::string kDeep = ISLE_TEST_DIR "/fuzz/scene/regress-deep-nesting.json";  // 100,000 levels: once a stack overflow
 }  // namespace
 
 TEST(CommandLine, ParsesEveryOptionInBothForms) {
@@ -102,6 +103,9 @@ TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
          kScenes + "bad/cycle.json: object 'a': 'parent': cycle a -> b -> a\n"},
         {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1", "--input", kScenes + "bad/script.json"}, 2,
          kScenes + "bad/script.json: entry 1: unknown key 'pres'\n"},
+        {{"--headless", "--scene", kDeep, "--frames", "1"}, 2, kDeep + ": invalid JSON: lists and objects nest deeper than 256 levels\n"},
+        {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1", "--data-dir", kScenes + "spin.json"}, 2,
+         "isle-conquest: the data directory '" + kScenes + "spin.json' is not a directory\n"},
         {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1"}, 0, ""},
     };
     for (const Case& c : cases) {
