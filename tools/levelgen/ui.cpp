@@ -28,7 +28,7 @@ void ui(Level& level, const Section&) {
     level.add(label("townHallText", "TownHallCountText", "0/5", rect(0, 0, 120, 60, 200, 60)));
     level.add(label("followerText", "PlayerWarriorCountText", "0", rect(0.5, 0, 0, 140, 200, 60)));
     level.add(label("levelText", "LevelText", "", rect(0.5, 0, 0, 200, 300, 50), 30));
-    // The stick readout is for debugging: tiny and faint in the bottom-right corner, out of play.
+    // The stick readout is for debugging: tiny and faint in the top-right corner, out of play.
     level.add(object("report1", {component("Text", {{"rect", rect(1, 0, -60, 12, 110, 16)}, {"text", ""}, {"fontSize", 12},
                                                      {"color", {1, 1, 1, 0.3}}})})
                   .name("report1").layer("UI").parent("ui"));
