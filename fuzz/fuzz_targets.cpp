@@ -28,14 +28,20 @@ std::string text(const uint8_t* data, size_t size) { return std::string(reinterp
     std::abort();
 }
 
-// A scratch directory for the file readers, made once per process.
+// A scratch directory for the file readers, made once per process and removed at its exit.
+std::string g_scratch;
+void removeScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
 const std::string& scratch() {
-    static const std::string dir = [] {
+    if (g_scratch.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "isle-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) broken("a scratch directory can be made");
-        return pattern;
-    }();
-    return dir;
+        g_scratch = pattern;
+        std::atexit(removeScratch);
+    }
+    return g_scratch;
 }
 
 platform::EngineConfig fuzzConfig() {
