@@ -10,6 +10,7 @@
 #include "play/scenario.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/scene_io/scene_loader.h"
 #include "progress/LevelManager.h"
 #include "progress/SaveAndLoadData.h"
 
@@ -183,6 +184,43 @@ PLAY_SCENARIO(autopilot_lands_the_whole_squad_on_the_island) {
         }
         for (const auto& line : run.log())
             EXPECT_EQ(line.dump().find("NavMeshAgent 'warrior"), std::string::npos) << line;
+    };
+    return s;
+}
+
+// Level 1 with deadly defenders on the first island: the first squad falls within seconds. The
+// bot leaves the lost fight, sails home, gathers a new squad, comes back and takes the island.
+PLAY_SCENARIO(autopilot_goes_home_for_a_new_squad_when_its_squad_falls) {
+    play::Scenario s;
+    play::json doc = platform::parseJsonText(platform::readTextFile(play::assetScene("level1.json")), "level1.json");
+    for (play::json& o : doc["objects"]) {
+        const std::string id = o.value("id", "");
+        if (id.rfind("townhall1/d", 0) == 0 && id.find('/', 11) == std::string::npos)
+            o["overrides"][""]["components"]["eMemberHealthControl"]["fields"]["health"] = {{"HP", 300}, {"MaxHealth", 300}, {"attackDamage", 500}};
+    }
+    s.run.sceneDoc = doc;
+    auto w = watchedBot(s, 1);
+    auto trace = std::make_shared<std::vector<std::string>>();
+    w->bot->onTrace = [trace](const std::string& line) { trace->push_back(line.substr(line.find(' ') + 1)); };
+    w->quitWhen = [](platform::Engine&) {
+        const auto* save = SaveAndLoadData::instance;
+        return save && !save->thm.empty() && save->thm[0] && save->thm[0]->landConquer;
+    };
+    s.check = [w, trace](const play::Outcome& run) {
+        ASSERT_TRUE(w->quit) << "the first island never fell; the bot's last activity: " << w->bot->activity();
+        // Attack, home, a new squad, Attack again.
+        std::vector<std::string> steps;
+        for (const std::string& t : *trace)
+            if (t == "Attack" || t == "sailing home" || t.rfind("waiting for warriors", 0) == 0)
+                if (steps.empty() || steps.back().substr(0, 7) != t.substr(0, 7)) steps.push_back(t);
+        ASSERT_GE(steps.size(), 5u);
+        EXPECT_EQ(steps[1], "Attack");
+        EXPECT_EQ(steps[2], "sailing home");
+        EXPECT_EQ(steps[3].substr(0, 20), "waiting for warriors");
+        EXPECT_EQ(steps[4], "Attack");
+        for (const char* fallen : {"warrior01", "warrior02", "warrior03"})
+            EXPECT_FALSE(run.object(fallen)["activeSelf"].get<bool>()) << fallen << " fell in the first attack";
+        EXPECT_TRUE(run.fields("townhall1", "TownHallManager")["landConquer"].get<bool>());
     };
     return s;
 }
