@@ -2,8 +2,12 @@
 // Created by scene loading (or a test fixture) and never destroyed during play.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -79,10 +83,28 @@ T& GameObject::addComponent(Args&&... args) {
     return ref;
 }
 
+namespace detail {
+
+// dynamic_cast<T*>(c), answered from what was found for c's class before. A failed dynamic_cast
+// compares type names string by string, and look-ups by type run for every object of a scene;
+// the answer (and where T lies inside the object) depends on the component's class alone.
+template <class T> T* componentCast(Component* c) {
+    constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
+    thread_local std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> known;
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [k, offset] : known)
+        if (k == type) return offset == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    T* t = dynamic_cast<T*>(c);
+    known.emplace_back(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone);
+    return t;
+}
+
+}  // namespace detail
+
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::componentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -90,7 +112,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::componentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 

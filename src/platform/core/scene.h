@@ -65,17 +65,24 @@ private:
 template <class T>
 T* Scene::findObjectOfType() const {
     for (auto& o : objects_)
-        if (o->activeInHierarchy())
-            if (T* t = o->getComponent<T>()) return t;
+        if (T* t = o->getComponent<T>())
+            if (o->activeInHierarchy()) return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (auto& o : objects_)
-        if (includeInactive || o->activeInHierarchy())
-            for (T* t : o->getComponents<T>()) out.push_back(t);
+    // Components first: most objects have none of the type, and the activity walks the parents.
+    for (auto& o : objects_) {
+        bool checked = includeInactive;
+        for (auto& c : o->components())
+            if (T* t = detail::componentCast<T>(c.get())) {
+                if (!checked && !o->activeInHierarchy()) break;
+                checked = true;
+                out.push_back(t);
+            }
+    }
     return out;
 }
 
