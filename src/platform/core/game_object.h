@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -87,15 +87,37 @@ namespace detail {
 
 // dynamic_cast<T*>(c), answered from what was found for c's class before. A failed dynamic_cast
 // compares type names string by string, and look-ups by type run for every object of a scene;
-// the answer (and where T lies inside the object) depends on the component's class alone.
+// the answer (and where T lies inside the object) depends on the component's class alone, so it
+// is kept in a small table by class.
 template <class T> T* componentCast(Component* c) {
-    constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
-    thread_local std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> known;
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    struct Table {
+        std::vector<Entry> slots = std::vector<Entry>(64);
+        size_t used = 0;
+        Entry* find(const std::type_info* type) {
+            const size_t mask = slots.size() - 1;
+            for (size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) & mask;; i = (i + 1) & mask)
+                if (slots[i].type == type || !slots[i].type) return &slots[i];
+        }
+    };
+    thread_local Table table;
     const std::type_info* type = &typeid(*c);
-    for (const auto& [k, offset] : known)
-        if (k == type) return offset == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    Entry* e = table.find(type);
+    if (e->type) return e->is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e->offset) : nullptr;
     T* t = dynamic_cast<T*>(c);
-    known.emplace_back(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone);
+    if (2 * (table.used + 1) > table.slots.size()) {  // keep it at most half full
+        std::vector<Entry> old(table.slots.size() * 2);
+        old.swap(table.slots);
+        for (const Entry& o : old)
+            if (o.type) *table.find(o.type) = o;
+        e = table.find(type);
+    }
+    *e = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+    ++table.used;
     return t;
 }
 
