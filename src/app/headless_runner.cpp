@@ -59,15 +59,6 @@ std::unique_ptr<InputSource> makeSource(const HeadlessOptions& options, std::ost
     }
 }
 
-// A recording is only written at the end; a folder that is not there fails now, not after the run.
-bool recordFolderExists(const std::string& path, std::ostream& err) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
-    err << "isle-conquest: " << path << ": cannot write: No such directory '" << parent.string() << "'\n";
-    return false;
-}
-
 }  // namespace
 
 int runHeadless(const HeadlessOptions& options, std::ostream& err) {
@@ -83,7 +74,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
         err << "isle-conquest: " << why << "\n";
         return 2;
     }
-    if (!options.record.empty() && !recordFolderExists(options.record, err)) return 2;
+    if (!options.record.empty() && !recordingFolderExists(options.record, err)) return 2;
     std::unique_ptr<InputSource> source = makeSource(options, err);
     if (!source) return 2;
     RecordingInputSource* recorder = nullptr;

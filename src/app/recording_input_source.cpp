@@ -1,5 +1,8 @@
 #include "app/recording_input_source.h"
 
+#include <filesystem>
+#include <ostream>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +62,14 @@ bool RecordingInputSource::write(const std::string& path, std::string* error) co
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(path);
     return true;
+}
+
+bool recordingFolderExists(const std::string& path, std::ostream& err) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
+    err << "isle-conquest: " << path << ": cannot write: No such directory '" << parent.string() << "'\n";
+    return false;
 }
 
 }  // namespace app

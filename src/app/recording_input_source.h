@@ -5,6 +5,7 @@
 // the frame time is the player's own (headless runs use a fixed one).
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -32,5 +33,9 @@ private:
     platform::StickInput replayed_;  // the stick a replay of the entries so far would hold
     platform::json entries_ = platform::json::array();
 };
+
+// A recording is only written at the end of a run, so its folder is checked before the first frame:
+// false, with one line on `err`, when `path`'s folder is not there.
+bool recordingFolderExists(const std::string& path, std::ostream& err);
 
 }  // namespace app

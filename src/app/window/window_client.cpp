@@ -14,7 +14,7 @@
 #include "app/recording_input_source.h"
 #include "app/script_input_source.h"
 #include "app/hud/hud.h"
-#include "app/hud/inspector.h"
+#include "app/hud/object_browser.h"
 #include "app/render/gl.h"
 #include "app/render/scene_renderer.h"
 #include "app/window/png_file.h"
@@ -47,15 +47,6 @@ public:
 private:
     WindowInput& input_;
 };
-
-// A recording is only written at the end; a folder that is not there fails now, not after a game.
-bool recordFolderExists(const std::string& path, std::ostream& err) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
-    err << "isle-conquest: " << path << ": cannot write: No such directory '" << parent.string() << "'\n";
-    return false;
-}
 
 class Client {
 public:
@@ -227,7 +218,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         err << "isle-conquest: the input source could not be made\n";
         return 2;
     }
-    if (!options.run.record.empty() && !recordFolderExists(options.run.record, err)) return 2;
+    if (!options.run.record.empty() && !recordingFolderExists(options.run.record, err)) return 2;
     std::unique_ptr<WindowBackend> window = openSdlWindow(options, err);
     if (!window) return 1;
 

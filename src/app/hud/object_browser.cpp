@@ -1,4 +1,4 @@
-#include "app/hud/inspector.h"
+#include "app/hud/object_browser.h"
 
 #include <imgui.h>
 
