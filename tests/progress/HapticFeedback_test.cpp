@@ -131,13 +131,32 @@ TEST_F(Haptics, SdkManagerKeepsItsObjectStartsServicesAndSwitchesHapticsOn) {
     EXPECT_EQ(engine.scene().findById("sdk"), nullptr);
 
     IVibrator* vibrator = HapticFeedback::vibrator.get();
-    engine.loadScene(0);  // the next scene brings a second SDKManager
-    engine.runFrames(1);
-    EXPECT_EQ(engine.scene().findById("level")->name, "level-object");
-    EXPECT_EQ(engine.log().count(device::kSocialNetworkReady), 2);
-    EXPECT_EQ(engine.log().count(device::kAnalyticsReady), 2);
+    SDKManager* kept = SDKManager::instance;
+    for (int load = 0; load < 2; ++load) {  // each next scene brings its own start-up object
+        engine.loadScene(0);
+        engine.runFrames(1);
+        EXPECT_EQ(engine.scene().findById("level")->name, "level-object");
+        GameObject* again = engine.scene().findById("sdk");
+        ASSERT_NE(again, nullptr);  // not kept: it stays in its scene, switched off
+        EXPECT_FALSE(again->activeSelf());
+    }
+    EXPECT_EQ(SDKManager::instance, kept);
+    EXPECT_EQ(engine.log().count(device::kSocialNetworkReady), 1);
+    EXPECT_EQ(engine.log().count(device::kAnalyticsReady), 1);
     EXPECT_EQ(HapticFeedback::vibrator.get(), vibrator);
-    EXPECT_EQ(engine.persistentScene().objects().size(), 4u);  // both start-up objects, each with its child
+    EXPECT_EQ(engine.persistentScene().objects().size(), 2u);  // the first start-up object and its child
     HapticFeedback::Vibrate(UIFeedbackType::ImpactHeavy);
     EXPECT_EQ(pulses(), (Pulses{{50, 255}}));
+}
+
+TEST_F(Haptics, ANewRunKeepsItsOwnStartUpObject) {
+    {
+        Engine first;
+        first.loadSceneNow(sceneWithSdk(first, 0));
+        EXPECT_NE(SDKManager::instance, nullptr);
+    }
+    EXPECT_EQ(SDKManager::instance, nullptr);  // the engine's end destroys the kept object
+    engine.loadSceneNow(sceneWithSdk(engine, 0));
+    EXPECT_NE(engine.persistentScene().findById("sdk"), nullptr);
+    EXPECT_EQ(engine.log().count(device::kSocialNetworkReady), 1);
 }
