@@ -9,7 +9,9 @@
 #include "boat/movePlayerAi.h"
 #include "platform/core/object_list.h"
 #include "platform/core/scene.h"
+#include "platform/core/engine.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/navigation_service.h"
 #include "platform/physics/collider.h"
 #include "platform/timing/sequence.h"
 #include "player/movePlayer.h"
@@ -107,6 +109,14 @@ void deboardDeck::unloading() {
     }
 }
 
+// A seat beyond reach of the island's walkable ground (the boat may berth anywhere in the volume)
+// would leave the warrior standing in the sea: he steps ashore at the assembly area instead.
+void deboardDeck::stepAshore(platform::GameObject& w) const {
+    auto* nav = platform::Engine::current().get<platform::NavigationService>();
+    if (!AssemblyArea || !nav || !w.getComponent<platform::NavMeshAgent>()) return;
+    if (!nav->placeableAt(w.transform().position())) w.transform().setPosition(AssemblyArea->position());
+}
+
 // The boat's last passenger goes back to the end of the squad and navigates after the hero; his
 // agent is placed on the nearest point of the island's mesh as it is enabled.
 void deboardDeck::unloadOne() {
@@ -116,6 +126,7 @@ void deboardDeck::unloadOne() {
 
     platform::GameObject* q = pControl->aMan.back();
     q->transform().setParent(nullptr, true);
+    stepAshore(*q);
     aMemberMoveOnBoat* seatMove = q->getComponent<aMemberMoveOnBoat>();
     if (seatMove) seatMove->setEnabled(false);
     aMemberMove* walk = q->getComponent<aMemberMove>();

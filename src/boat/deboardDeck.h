@@ -45,6 +45,7 @@ private:
     void buttonRule();
     void unloading();
     void unloadOne();
+    void stepAshore(platform::GameObject& w) const;
     bool boatMoves() const;
     bool boardingHere() const;
     platform::GameObject* hero() const;

@@ -47,6 +47,7 @@ struct Options {
     float seatMoveTime = 1.5f;   // aMemberMoveOnBoat.movementTime
     float boatYaw = 0;           // the boat's heading at load
     Vec3 boatAt{-2.5f, 0.15f, 0};  // default: at the port (Aboard moves it to the deck)
+    float berthX = 13.5f;          // Aboard: where in the deck volume the boat stands
 };
 
 inline const Vec3 deckBerth{13.5f, 0.15f, 0};
@@ -103,7 +104,7 @@ inline json sceneFor(const Options& o) {
     objects.push_back(object("assembly").at({assemblyAt.x, assemblyAt.y, assemblyAt.z}));
     objects.push_back(object("camp").at({campAt.x, campAt.y, campAt.z}));  // a spot on the home island
 
-    Vec3 b = aboard ? deckBerth : o.boatAt;
+    Vec3 b = aboard ? Vec3{o.berthX, deckBerth.y, deckBerth.z} : o.boatAt;
     objects.push_back(
         object("boat", {component("CharacterController", {{"radius", 1.0}, {"height", 2.0}}),
                         component("BoatControl", {{"Parant", build::ref("seats")}, {"DriverPosition", build::ref("driver")},

@@ -130,6 +130,41 @@ TEST(deboardDeck, PassengersLeaveLastFirstIntoTheSquadAndFindTheIslandMesh) {
     EXPECT_EQ(rig.pc().aManWithPlayer.size(), 3u);
 }
 
+// The boat may stand anywhere in the deck volume. Passengers seated within reach of the island's
+// walkable ground are placed on it from their seats; from a berth farther out they step ashore at
+// the assembly area instead of staying in the sea, off the mesh, for good.
+TEST(deboardDeck, PassengersOutOfReachOfTheIslandStepAshoreAtTheAssemblyArea) {
+    struct Case {
+        const char* name;
+        float berthX;
+        bool atAssembly;
+    };
+    const Case cases[] = {{"berth by the shore", 13.5f, false}, {"berth at the far end of the volume", 11.2f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = aboard(2);
+        o.berthX = c.berthX;
+        Rig rig(o);
+        const double pressed = pressLand(rig);
+        std::vector<float> landedX;
+        while (rig.time() - pressed < 0.6) {
+            rig.frame();
+            if (landedX.size() < rig.pc().aMan.size())
+                landedX.push_back(rig.obj(rig.ids(rig.pc().aMan).back()).transform().position().x);
+        }
+        ASSERT_EQ(landedX.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(warriorId(i));
+            EXPECT_TRUE(rig.warrior(i).getComponent<NavMeshAgent>()->isOnNavMesh());
+            if (c.atAssembly) EXPECT_NEAR(landedX[static_cast<size_t>(1 - i)], assemblyAt.x, 0.6f);
+            else EXPECT_LT(landedX[static_cast<size_t>(1 - i)], assemblyAt.x - 2);
+        }
+        for (const std::string& line : rig.engine.log().lines()) EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+        rig.frames(240);
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(rig.get<aMemberMove>(warriorId(i)).isReched) << warriorId(i);
+    }
+}
+
 // The landing is over (isClicked and UITrue cleared) only once both hold: the passengers are gone
 // and the hero's landing move and settle turn have ended. Until then no Land button is scheduled.
 TEST(deboardDeck, LandingEndsOnlyWhenPassengersAreGoneAndTheHeroIsAshore) {

@@ -605,6 +605,11 @@ bool NavigationService::samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest) 
     return true;
 }
 
+bool NavigationService::placeableAt(Vec3 p) {
+    Vec3 nearest;
+    return samplePosition(p, {kPlaceExtents[0], kPlaceExtents[1], kPlaceExtents[2]}, nearest);
+}
+
 bool NavigationService::findPath(Vec3 from, Vec3 to, Vec3 halfExtents, std::vector<Vec3>& corners) {
     corners.clear();
     Impl& m = *impl_;

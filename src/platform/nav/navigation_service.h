@@ -29,6 +29,8 @@ public:
     int tileCount() const;
     // Nearest mesh point within `halfExtents` (units, per axis) of `p`; false when there is none.
     bool samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest);
+    // Whether an agent enabled or warped at `p` would find the mesh in reach and be placed.
+    bool placeableAt(Vec3 p);
     // The straight-path corners from `from` to `to` over the mesh (both snapped within
     // `halfExtents`), ending at the reachable point nearest `to`. False when either end is off
     // the mesh or no path exists; `corners` is then empty.
