@@ -1,5 +1,8 @@
 #include "app/autoplay_run.h"
 
+#include "app/process_memory.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,18 @@ std::string seconds(double s) {
 }
 }  // namespace
 
+platform::FrameInput SharedAutopilotSource::next(platform::Engine& engine, int64_t frame) {
+    platform::FrameInput in = bot_->next(engine, frame);
+    if (!peaks_) return in;
+    const size_t won = bot_->results().size();
+    if (frame % 60 == 0 || won > peaks_->size()) levelPeak_ = std::max(levelPeak_, residentKilobytes());
+    while (peaks_->size() < won) {
+        peaks_->push_back(levelPeak_);
+        levelPeak_ = 0;
+    }
+    return in;
+}
+
 int runAutoplay(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     auto bot = std::make_shared<autopilot::Autopilot>(cl.levels);
     bot->onEvent = [&out](const std::string& line) { out << "autoplay: " << line << "\n" << std::flush; };
@@ -24,16 +39,20 @@ int runAutoplay(const CommandLine& cl, std::ostream& out, std::ostream& err) {
         bot->onTrace = [&err](const std::string& line) { err << "autoplay trace: " << line << "\n"; };
     HeadlessOptions run = cl.run;
     if (!cl.framesGiven) run.frames = kAutoplayFramesPerLevel * cl.levels;
-    run.source = [bot] { return std::make_unique<SharedAutopilotSource>(bot); };
+    auto peaks = std::make_shared<std::vector<long>>();
+    run.source = [bot, peaks] { return std::make_unique<SharedAutopilotSource>(bot, peaks); };
     const auto t0 = std::chrono::steady_clock::now();
     int status = runHeadless(run, err);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (status != 0) return status;
     double simulated = 0;
-    for (const autopilot::LevelResult& r : bot->results()) {
+    for (size_t i = 0; i < bot->results().size(); ++i) {
+        const autopilot::LevelResult& r = bot->results()[i];
         simulated += r.simulatedSeconds;
         out << "autoplay: level " << r.levelCount + 1 << ": simulated " << seconds(r.simulatedSeconds) << ", wall "
-            << seconds(r.wallSeconds) << "\n";
+            << seconds(r.wallSeconds);
+        if (i < peaks->size() && (*peaks)[i] > 0) out << ", peak memory " << (*peaks)[i] << " kB";
+        out << "\n";
     }
     const int won = static_cast<int>(bot->results().size());
     out << "autoplay: summary: levels won " << won << "/" << cl.levels << ", simulated " << seconds(simulated)

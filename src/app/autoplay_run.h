@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "app/autopilot/autopilot.h"
 #include "app/command_line.h"
@@ -14,15 +15,19 @@ namespace app {
 constexpr int64_t kAutoplayFramesPerLevel = 30 * 60 * 60;
 
 // An input source that hands the loop the inputs of a bot it shares with its caller, so the
-// caller can read the bot's results after the run.
+// caller can read the bot's results after the run. It also keeps the peak resident memory of each
+// level the bot wins (sampled once a simulated second), so a long run shows whether memory stays flat.
 class SharedAutopilotSource : public InputSource {
 public:
-    explicit SharedAutopilotSource(std::shared_ptr<autopilot::Autopilot> bot) : bot_(std::move(bot)) {}
-    platform::FrameInput next(platform::Engine& engine, int64_t frame) override { return bot_->next(engine, frame); }
+    explicit SharedAutopilotSource(std::shared_ptr<autopilot::Autopilot> bot, std::shared_ptr<std::vector<long>> peaks = {})
+        : bot_(std::move(bot)), peaks_(std::move(peaks)) {}
+    platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
     bool finished() const override { return bot_->finished(); }
 
 private:
     std::shared_ptr<autopilot::Autopilot> bot_;
+    std::shared_ptr<std::vector<long>> peaks_;  // kilobytes, one per level won
+    long levelPeak_ = 0;
 };
 
 // Exit status: 0 every level asked for was won; 1 the frames ran out first; 2 as runHeadless.
