@@ -39,7 +39,7 @@ TEST(Autoplay, PrintsTheEventsOfAWonLevelAndItsTimes) {
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(printed(p.out, "^autoplay: island " + std::to_string(i) + " conquered$")) << p.out;
     EXPECT_TRUE(printed(p.out, R"(^autoplay: coins \+[0-9]+, balance [0-9]+$)")) << p.out;
     EXPECT_TRUE(printed(p.out, "^autoplay: level complete$")) << p.out;
-    EXPECT_TRUE(printed(p.out, R"(^autoplay: level 1: simulated [0-9]+\.[0-9] s, wall [0-9]+\.[0-9] s$)")) << p.out;
+    EXPECT_TRUE(printed(p.out, R"(^autoplay: level 1: simulated [0-9]+\.[0-9] s, wall [0-9]+\.[0-9] s, peak memory [1-9][0-9]* kB$)")) << p.out;
     EXPECT_TRUE(printed(p.out, R"(^autoplay: summary: levels won 1/1, simulated [0-9]+\.[0-9] s, wall [0-9]+\.[0-9] s$)")) << p.out;
     // The last line is the summary.
     EXPECT_TRUE(printed(p.out, R"(summary: [^\n]*\n$)")) << p.out;
