@@ -7,6 +7,7 @@
 
 #include "app/recording_input_source.h"
 #include "app/script_input_source.h"
+#include "app/script_presses.h"
 #include "platform/core/engine.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
@@ -77,6 +78,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     if (!options.record.empty() && !recordingFolderExists(options.record, err)) return 2;
     std::unique_ptr<InputSource> source = makeSource(options, err);
     if (!source) return 2;
+    const auto* script = dynamic_cast<const ScriptInputSource*>(source.get());
     RecordingInputSource* recorder = nullptr;
     if (!options.record.empty()) {
         auto r = std::make_unique<RecordingInputSource>(std::move(source));
@@ -87,7 +89,10 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     platform::Engine engine(config);
     engine.log().echo = options.echoLog;
     try {
-        engine.loadSceneNow(readStartScene(engine, options.scene));
+        std::unique_ptr<platform::Scene> start = readStartScene(engine, options.scene);
+        // Checked before the scene is live, so a typo in a script writes no file.
+        if (script && !scriptPressesNameButtons(engine, *start, script->script(), err)) return 2;
+        engine.loadSceneNow(std::move(start));
     } catch (const platform::SceneError& e) {
         err << e.what() << "\n";
         return 2;

@@ -19,6 +19,7 @@ public:
     platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
     std::vector<std::string> dumpsAfter(int64_t frame) const override { return script_.dumpsAfter(frame); }
     int64_t lastFrame() const { return script_.lastFrame(); }
+    const platform::InputScript& script() const { return script_; }
 
 private:
     platform::InputScript script_;

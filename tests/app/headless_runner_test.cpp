@@ -29,7 +29,8 @@ RunResult run(const app::HeadlessOptions& o) {
 TEST(HeadlessRunner, ScriptInputReachesUpdateAtItsFrameAndDumpsFollow) {
     TempDir dir;
     app::HeadlessOptions o;
-    o.scene = dir.write("s.json", R"({"buildIndex": 4, "objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
+    o.scene = dir.write("s.json", R"({"buildIndex": 4, "objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]},
+                                                         {"id": "Follow", "components": [{"type": "Button"}]}]})");
     o.input = dir.write("in.json", R"([
       {"t": 0.5, "stick": [0, 1]},
       {"frame": 3, "press": "Follow"},
@@ -73,6 +74,8 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
     const std::string good = dir.write("good.json", R"({"objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
     const std::string typo = dir.write("typo.json", R"({"objects": [{"id": "hero", "components": [{"type": "IoProbe", "fields": {"sped": 1}}]}]})");
     const std::string script = dir.write("bad.json", R"([{"t": 1, "stick": [0, 3]}])");
+    // A press no scene of the game can take: neither an object id nor an operation of a button.
+    const std::string unknownPress = dir.write("press.json", R"([{"frame": 1, "stick": [0, 1]}, {"frame": 3, "press": "Folow"}])");
     struct Case {
         std::string scene, input, dump;
         std::string err;
@@ -83,6 +86,8 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
         {dir.path(), "", "", dir.path() + ": is a directory, not a file\n"},
         {good, dir.path(), "", dir.path() + ": is a directory, not a file\n"},
         {good, script, "", script + ": entry 0: 'stick': expected [h, v] with each in [-1, 1], found [0,3]\n"},
+        {good, unknownPress, "",
+         unknownPress + ": entry 1: press 'Folow' names no button of the game's scenes (an object id or a button's operation)\n"},
         {good, "", dir / "no/dir/out.json", "isle-conquest: " + (dir / "no/dir/out.json") + ": cannot write: No such file or directory\n"},
     };
     for (const Case& c : cases) {

@@ -26,6 +26,7 @@ std::string readNonEmpty(const json& e, const char* key, const std::string& file
 InputScript InputScript::fromJson(const json& doc, const std::string& file, float frameTime) {
     if (!doc.is_array()) throw ScriptError(file + ": expected a list of entries, found " + jsonKind(doc));
     InputScript s;
+    s.file_ = file;
     s.frameTime_ = frameTime;
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& e = doc[i];
@@ -106,6 +107,14 @@ void InputScript::applyStick(const Entry& e) {
     const bool held = e.held.value_or(h != 0 || v != 0);
     const uint32_t beginning = held && !stick_.held ? stick_.touchId + 1 : stick_.touchId;
     stick_ = StickInput{h, v, held, e.touch.value_or(beginning)};
+}
+
+std::vector<InputScript::Press> InputScript::presses() const {
+    std::vector<Press> out;
+    for (const Entry& e : entries_)
+        if (!e.press.empty()) out.push_back({e.index, e.press});
+    std::sort(out.begin(), out.end(), [](const Press& a, const Press& b) { return a.entry < b.entry; });
+    return out;
 }
 
 FrameInput InputScript::inputFor(int64_t frame) {

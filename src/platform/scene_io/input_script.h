@@ -39,6 +39,14 @@ public:
     FrameInput inputFor(int64_t frame);
     // Dump files due after frame `frame`, in script order.
     std::vector<std::string> dumpsAfter(int64_t frame) const;
+    // Every press of the script with its entry index (from 0), in script order.
+    struct Press {
+        size_t entry = 0;
+        std::string name;
+    };
+    std::vector<Press> presses() const;
+    // The file the script came from, for messages.
+    const std::string& file() const { return file_; }
     // The frame of the last entry (0 for an empty script).
     int64_t lastFrame() const { return entries_.empty() ? 0 : entries_.back().frame; }
 
@@ -53,6 +61,7 @@ private:
     };
     void applyStick(const Entry& e);
 
+    std::string file_;
     float frameTime_ = 1.0f / 60.0f;
     std::vector<Entry> entries_;  // by frame, script order within a frame
     size_t next_ = 0;
