@@ -13,6 +13,7 @@
 #include "app/controller_rumble.h"
 #include "app/recording_input_source.h"
 #include "app/script_input_source.h"
+#include "app/script_presses.h"
 #include "app/hud/hud.h"
 #include "app/hud/object_browser.h"
 #include "app/render/gl.h"
@@ -22,6 +23,7 @@
 #include "app/window/window_input.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
+#include "platform/storage/files.h"
 #include "platform/device/vibration.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
@@ -218,15 +220,22 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         err << "isle-conquest: the input source could not be made\n";
         return 2;
     }
+    const auto* script = dynamic_cast<const ScriptInputSource*>(other.get());  // stays alive with the client
     if (!options.run.record.empty() && !recordingFolderExists(options.run.record, err)) return 2;
-    std::unique_ptr<WindowBackend> window = openSdlWindow(options, err);
-    if (!window) return 1;
-
     platform::EngineConfig config;
     config.dataDir = options.run.dataDir;
     config.assetDir = options.run.assetDir;
     config.seed = options.run.seed;
     config.headless = false;
+    // As headless: a data directory that cannot hold the files stops the game before it starts.
+    std::string why;
+    if (!platform::isUsableStorageDirectory(platform::storageDirectory(config), &why)) {
+        err << "isle-conquest: " << why << "\n";
+        return 2;
+    }
+    std::unique_ptr<WindowBackend> window = openSdlWindow(options, err);
+    if (!window) return 1;
+
     platform::Engine engine(config);
     engine.log().echo = options.run.echoLog;
     if (auto* audio = engine.get<platform::AudioService>()) audio->setBackend(std::make_unique<MixerAudio>());
@@ -247,7 +256,9 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         return 1;
     }
     try {
-        engine.loadSceneNow(readStartScene(engine, options.run.scene));
+        std::unique_ptr<platform::Scene> start = readStartScene(engine, options.run.scene);
+        if (script && !scriptPressesNameButtons(engine, *start, script->script(), err)) return 2;
+        engine.loadSceneNow(std::move(start));
     } catch (const platform::SceneError& e) {
         err << e.what() << "\n";
         return 2;
