@@ -106,6 +106,9 @@ TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
         {{"--headless", "--scene", kDeep, "--frames", "1"}, 2, kDeep + ": invalid JSON: lists and objects nest deeper than 256 levels\n"},
         {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1", "--data-dir", kScenes + "spin.json"}, 2,
          "isle-conquest: the data directory '" + kScenes + "spin.json' is not a directory\n"},
+        // The window checks its data directory before it needs a display.
+        {{"--scene", kScenes + "spin.json", "--frames", "1", "--data-dir", kScenes + "spin.json"}, 2,
+         "isle-conquest: the data directory '" + kScenes + "spin.json' is not a directory\n"},
         {{"--headless", "--scene", kScenes + "spin.json", "--frames", "1"}, 0, ""},
     };
     for (const Case& c : cases) {
