@@ -2,28 +2,13 @@
 # UndefinedBehaviorSanitizer (cmake -DSOURCE=... -DBINARY=... -DSTEP=build|test -P sanitizer_tree.cmake).
 # STEP=build configures and builds BINARY; STEP=test runs its test suite, the three-level soak
 # included. Any sanitizer finding ends the program with an error, so it fails its test and this one.
-include(ProcessorCount)
-ProcessorCount(jobs)
-if(jobs EQUAL 0)
-  set(jobs 2)
-endif()
-if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})  # the usual way to ask for fewer jobs
-  set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/second_tree.cmake)
+second_tree_jobs(jobs)
 
 if(STEP STREQUAL "build")
   # -O1 with line tables only: readable reports at a fraction of a full debug build's cost.
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -DCMAKE_BUILD_TYPE=RelWithDebInfo
-                          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DISLE_SANITIZE=ON -DISLE_FUZZ=OFF
-                          -DISLE_BUILD_BENCH=OFF
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "sanitizer tree: configure failed:\n${out}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BINARY} -j ${jobs} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "sanitizer tree: build failed:\n${out}")
-  endif()
+  build_second_tree("sanitizer tree" ${SOURCE} ${BINARY} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DISLE_SANITIZE=ON -DISLE_FUZZ=OFF -DISLE_BUILD_BENCH=OFF)
 elseif(STEP STREQUAL "test")
   set(failed "")
   function(run_suite selection pattern leaks)
