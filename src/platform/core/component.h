@@ -37,8 +37,10 @@ public:
     virtual void OnEnable() {}          // each time it becomes enabled and active
     virtual void OnDisable() {}         // each time it stops being so
     virtual void Start() {}             // once, before the first Update
-    virtual void Update() {}            // every frame while enabled and active
-    virtual void LateUpdate() {}        // after animation, every frame while enabled and active
+    // every frame while enabled and active; a component without its own is marked idle by the
+    // first call, so the loop stops visiting it
+    virtual void Update() { idle_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }  // after animation, as Update
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}   // once per physics step per overlapping pair
     virtual void OnTriggerExit(Collider& /*other*/) {}
@@ -49,6 +51,8 @@ public:
 protected:
     Component() = default;
 
+    static constexpr unsigned char kIdleUpdate = 1, kIdleLateUpdate = 2;
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -57,6 +61,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableSent_ = false;  // OnEnable delivered and not yet matched by OnDisable
+    unsigned char idle_ = 0;     // kIdle* bits: the base Update or LateUpdate ran, which does nothing
 };
 
 // Game behaviours derive from Behaviour; it adds nothing but names the role.

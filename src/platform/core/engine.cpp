@@ -96,15 +96,22 @@ void Engine::runUpdates(bool late) {
     for (auto& o : persistent_->objects()) walk_.push_back(o.get());
     for (auto& o : scene_->objects()) walk_.push_back(o.get());
     // Index loop: a component may move objects between scenes (keepAcrossLoads) mid-pass.
+    // Objects whose components all lack this callback are passed over; the activity checks come
+    // after the cheap flags, but still before every call, as an Update may deactivate its object.
+    const unsigned char idle = late ? Component::kIdleLateUpdate : Component::kIdleUpdate;
     for (size_t i = 0; i < walk_.size(); ++i) {
         GameObject* o = walk_[i];
-        if (!o->activeInHierarchy()) continue;
+        if (o->idle_ & idle) continue;
         const auto& comps = o->components();
+        bool allIdle = true;
         for (size_t k = 0; k < comps.size(); ++k) {
             Component* c = comps[k].get();
-            if (!c->started_ || !c->isActiveAndEnabled()) continue;
+            if (c->idle_ & idle) continue;
+            allIdle = false;
+            if (!c->started_ || !c->enabled_ || !o->activeInHierarchy()) continue;
             if (late) c->LateUpdate(); else c->Update();
         }
+        if (allIdle) o->idle_ |= idle;
     }
 }
 

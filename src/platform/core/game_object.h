@@ -72,6 +72,7 @@ private:
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;
+    unsigned char idle_ = 0;  // Component::kIdle* bits held by every component; cleared by addComponent
     std::vector<std::unique_ptr<Component>> components_;
 };
 
