@@ -92,8 +92,10 @@ playerControl* TownHallManager::hero() const { return player ? player->getCompon
 
 void TownHallManager::zoneTest() {
     const platform::Vec3 at = transform().position();
-    eBase.isPlayerOnLand = !platform::physics::overlapSphere(at, eBase.LandRange, eBase.Player).empty();
-    eBase.isPlayerInAttackRange = !platform::physics::overlapSphere(at, eBase.AttackRange, eBase.Player).empty();
+    platform::physics::overlapSphere(at, eBase.LandRange, eBase.Player, overlaps_);
+    eBase.isPlayerOnLand = !overlaps_.empty();
+    platform::physics::overlapSphere(at, eBase.AttackRange, eBase.Player, overlaps_);
+    eBase.isPlayerInAttackRange = !overlaps_.empty();
     player = eBase.isPlayerOnLand ? gameObject().scene().find(vocab::name::Player) : nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "state/EnemyBase.h"
 
 namespace platform {
+class Collider;
 class GameObject;
 class Sequence;
 }
@@ -54,6 +55,8 @@ public:
     platform::Sequence openWInPanal();
 
 private:
+    std::vector<platform::Collider*> overlaps_;  // the zone test's result, kept between frames
+
     playerControl* hero() const;  // the hero's squad holder while he is present, else null
     void showConquered();
     void zoneTest();

@@ -102,9 +102,9 @@ void playerControl::addSquadToFollowers() {
         if (!platform::list::contains(aManWithPlayer, w)) platform::list::append(aManWithPlayer, w);
 }
 
-void playerControl::dropNonFollowers() {
-    for (platform::GameObject* w : platform::list::copy(aManWithPlayer))
-        if (!followsHero(w)) platform::list::remove(aManWithPlayer, w);
+// Every occurrence of a warrior who no longer follows goes; the rest keep their order.
+void playerControl::dropNonFollowers() { 
+    std::erase_if(aManWithPlayer, [](const platform::GameObject* w) { return !followsHero(w); });
 }
 
 void playerControl::GameOver() {

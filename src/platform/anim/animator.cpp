@@ -158,6 +158,13 @@ std::string Animator::currentState(int layer) const {
     return def_->layers[layer].states[layers_[layer].state].name;
 }
 
+// Compared in place: asked every frame by every fighter, a copy of the name would allocate.
+bool Animator::isInState(std::string_view state, int layer) const {
+    ensureLoaded();
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return state.empty();
+    return def_->layers[layer].states[layers_[layer].state].name == state;
+}
+
 float Animator::normalizedTime(int layer) const {
     ensureLoaded();
     if (layer < 0 || layer >= static_cast<int>(layers_.size())) return 0;

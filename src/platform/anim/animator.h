@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/anim/animator_controller.h"
@@ -54,7 +55,7 @@ public:
 
     // The state playing now on `layer`; empty without states or for a layer out of range.
     std::string currentState(int layer = 0) const;
-    bool isInState(const std::string& state, int layer = 0) const { return currentState(layer) == state; }
+    bool isInState(std::string_view state, int layer = 0) const;
     // Seconds spent in the current state divided by its length (1 = one pass; grows past 1).
     float normalizedTime(int layer = 0) const;
     int layerCount() const;

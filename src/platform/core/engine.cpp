@@ -91,16 +91,27 @@ void Engine::runStarts() {
     pendingStarts_.clear();
 }
 
+void Engine::refreshPass(UpdatePass& pass, unsigned char idle) {
+    const uint64_t key[4] = {static_cast<uint64_t>(sceneLoads_), persistent_->objects().size(), scene_->objects().size(),
+                             GameObject::idleChanges_};
+    if (std::equal(key, key + 4, pass.key)) return;
+    std::copy(key, key + 4, pass.key);
+    pass.objects.clear();
+    for (const Scene* s : {persistent_.get(), scene_.get()})
+        for (auto& o : s->objects())
+            if (!(o->idle_ & idle)) pass.objects.push_back(o.get());
+}
+
 void Engine::runUpdates(bool late) {
-    walk_.clear();
-    for (auto& o : persistent_->objects()) walk_.push_back(o.get());
-    for (auto& o : scene_->objects()) walk_.push_back(o.get());
-    // Index loop: a component may move objects between scenes (keepAcrossLoads) mid-pass.
     // Objects whose components all lack this callback are passed over; the activity checks come
     // after the cheap flags, but still before every call, as an Update may deactivate its object.
     const unsigned char idle = late ? Component::kIdleLateUpdate : Component::kIdleUpdate;
-    for (size_t i = 0; i < walk_.size(); ++i) {
-        GameObject* o = walk_[i];
+    UpdatePass& pass = passes_[late ? 1 : 0];
+    refreshPass(pass, idle);
+    // Index loop over a list that stays as it is for the pass: objects made meanwhile (or moved
+    // between scenes by keepAcrossLoads) are seen from the next pass on.
+    for (size_t i = 0; i < pass.objects.size(); ++i) {
+        GameObject* o = pass.objects[i];
         if (o->idle_ & idle) continue;
         const auto& comps = o->components();
         bool allIdle = true;
@@ -111,7 +122,10 @@ void Engine::runUpdates(bool late) {
             if (!c->started_ || !c->enabled_ || !o->activeInHierarchy()) continue;
             if (late) c->LateUpdate(); else c->Update();
         }
-        if (allIdle) o->idle_ |= idle;
+        if (allIdle) {
+            o->idle_ |= idle;
+            ++GameObject::idleChanges_;
+        }
     }
 }
 

@@ -154,7 +154,14 @@ private:
     struct ServiceSlot { std::unique_ptr<Service> service; std::type_index type; std::vector<Phase> phases; };
     std::vector<ServiceSlot> services_;
     std::vector<Component*> pendingStarts_;
-    std::vector<GameObject*> walk_;  // reused snapshot of the objects for one pass
+    // The objects one update pass visits, in order: all of them but those whose components were
+    // all found without that callback. Rebuilt when objects, components or those findings change.
+    struct UpdatePass {
+        std::vector<GameObject*> objects;
+        uint64_t key[4] = {~0ull, 0, 0, 0};
+    };
+    UpdatePass passes_[2];  // Update, LateUpdate
+    void refreshPass(UpdatePass& pass, unsigned char idle);
     SceneFactory sceneFactory_;
     int pendingLoad_ = -1;
     int sceneLoads_ = 0;

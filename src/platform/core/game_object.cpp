@@ -37,6 +37,7 @@ void GameObject::sendActivation(bool nowActive) {
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     idle_ = 0;
+    ++idleChanges_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (scene_->live() && activeInHierarchy()) {

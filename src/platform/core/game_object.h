@@ -73,6 +73,7 @@ private:
     Transform transform_;
     bool activeSelf_ = true;
     unsigned char idle_ = 0;  // Component::kIdle* bits held by every component; cleared by addComponent
+    static inline uint64_t idleChanges_ = 0;  // grows with every addComponent and every idle_ bit set
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -11,4 +11,9 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask) 
     return world->overlapSphere(center, radius, mask);
 }
 
+void overlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out) {
+    out.clear();
+    if (PhysicsWorld* world = Engine::current().get<PhysicsWorld>()) world->overlapSphere(center, radius, mask, out);
+}
+
 }  // namespace platform::physics

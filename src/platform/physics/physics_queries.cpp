@@ -55,7 +55,7 @@ private:
 
 // Everything touching a query sphere on the layers of the mask.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    explicit OverlapCollector(const btCollisionObject* query) : query_(query) {}
+    OverlapCollector(const btCollisionObject* query, std::vector<PhysicsBody*>& found) : found(found), query_(query) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;  // the query has no layer of its own
     }
@@ -68,7 +68,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (b && (found.empty() || found.back() != b)) found.push_back(b);
         return 0;
     }
-    std::vector<PhysicsBody*> found;
+    std::vector<PhysicsBody*>& found;
 
 private:
     const btCollisionObject* query_;
@@ -77,24 +77,31 @@ private:
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask) {
+    std::vector<Collider*> out;
+    overlapSphere(center, radius, mask, out);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out) {
     ServiceTimer timer(*this);
     Impl& m = *impl_;
     m.prepareQuery();
-    std::vector<Collider*> out;
-    if (radius < 0 || mask.bits == 0) return out;
+    out.clear();
+    if (radius < 0 || mask.bits == 0) return;
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-    OverlapCollector cb(&query);
+    // Kept between calls, so a query every frame allocates nothing once it has grown.
+    thread_local std::vector<PhysicsBody*> found;
+    found.clear();
+    OverlapCollector cb(&query, found);
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = static_cast<int>(mask.bits);
     m.inLibrary([&] { m.world->contactTest(&query, cb); });
-    std::sort(cb.found.begin(), cb.found.end(), [](const PhysicsBody* a, const PhysicsBody* b) { return a->id < b->id; });
-    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-    out.reserve(cb.found.size());
-    for (PhysicsBody* b : cb.found) out.push_back(b->collider);
-    return out;
+    std::sort(found.begin(), found.end(), [](const PhysicsBody* a, const PhysicsBody* b) { return a->id < b->id; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (PhysicsBody* b : found) out.push_back(b->collider);
 }
 
 SweepHit PhysicsWorld::sweep(CharacterController& cc, Vec3 fromCenter, Vec3 toCenter) {

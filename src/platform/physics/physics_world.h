@@ -41,6 +41,8 @@ public:
     // Colliders (triggers included) whose shape overlaps the sphere, on layers in `mask`,
     // ordered by registration. Transient: the pointers stay valid while their scene is loaded.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask);
+    // The same into `out` (cleared first), for callers that ask every frame and keep the vector.
+    void overlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out);
 
     // ---- statistics for benchmarks ----
     double libraryMicros() const;   // wall time inside Bullet: steps, sweeps, contact tests

@@ -23,6 +23,20 @@ public:
 };
 PLATFORM_REFLECT(Counter) { t.field("updates", &Counter::updates); }
 
+// A component with no per-frame callback of its own.
+class Quiet : public Behaviour {
+    PLATFORM_COMPONENT(Quiet)
+};
+PLATFORM_REFLECT(Quiet) {}
+
+// Hides its own object from its Update.
+class Hider : public Behaviour {
+    PLATFORM_COMPONENT(Hider)
+public:
+    void Update() override { gameObject().setActive(false); }
+};
+PLATFORM_REFLECT(Hider) {}
+
 std::unique_ptr<Scene> sceneWith(Engine& e, int buildIndex, const char* name) {
     auto s = e.newScene();
     s->buildIndex = buildIndex;
@@ -50,6 +64,25 @@ TEST(FrameLoop, StartBeforeUpdateAndDisabledComponentsSkip) {
     EXPECT_EQ(engine.scene().find("a"), nullptr);
     EXPECT_EQ(engine.scene().findObjectOfType<Counter>(), nullptr);
     EXPECT_EQ(engine.scene().findById(a->id), a);
+}
+
+// The loop stops visiting objects whose components have no Update; one added later is visited,
+// and a component after one that hides the object is not.
+TEST(FrameLoop, ObjectsWithoutUpdatesAreSkippedUntilOneIsAdded) {
+    Engine engine;
+    auto s = engine.newScene();
+    GameObject& quiet = s->createObject("quiet");
+    quiet.addComponent<Quiet>();
+    GameObject& hiding = s->createObject("hiding");
+    hiding.addComponent<Hider>();
+    auto& after = hiding.addComponent<Counter>();
+    engine.loadSceneNow(std::move(s));
+    engine.runFrames(3);
+    auto& late = quiet.addComponent<Counter>();
+    engine.runFrames(2);
+    EXPECT_EQ(late.updates, 2);
+    EXPECT_EQ(late.lates, 2);
+    EXPECT_EQ(after.updates, 0);
 }
 
 TEST(FrameLoop, SceneLoadIsDeferredToTheEndOfTheFrame) {
