@@ -5,7 +5,8 @@
 // target and a 0.8 s melee countdown); 25 sphere triggers counting overlaps every physics step;
 // N/8 rigid balls dropped with an impulse, dropped again when they fall into the sea.
 //
-//   crowd_bench [N ...]        default N = 100 400 1600; env FRAMES (600), WARMUP (60), SEED
+//   crowd_bench [N ...]        default N = 100 400 1600; env FRAMES (600), WARMUP (60), SEED,
+//                              THREADS (navigation's worker threads; default up to 3)
 //
 // Per N it prints one line with local avoidance on and one with it off:
 //   crowd N=400 median_us=812.5 p99_us=1300.2 physics_share=0.21 peak_mib=38.2 arrivals=1234
@@ -210,6 +211,7 @@ void run(int n, bool avoidance) {
     World world(n, avoidance, static_cast<uint32_t>(envInt("SEED", 12345)));
     PhysicsWorld& physics = *world.engine.get<PhysicsWorld>();
     NavigationService& nav = *world.engine.get<NavigationService>();
+    if (const char* t = std::getenv("THREADS"); t && *t) nav.setWorkerThreads(std::atoi(t));
     FrameInput in;
     for (int i = 0; i < warmup; ++i) world.frame(in);
     const Counters base = counters;

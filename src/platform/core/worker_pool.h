@@ -1,8 +1,13 @@
 // WorkerPool: a few threads that run the tasks of one call in parallel with the caller. Tasks of
 // a call must be independent of each other; the call returns when all of them are done, so what
 // they produce does not depend on how many threads there are.
+//
+// A sleeping thread takes tens of microseconds to wake, as long as a small task itself; a caller
+// that knows tasks are coming can `wake` the threads first, and they wait for them spinning for a
+// short while before they sleep again.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -22,10 +27,15 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
     void setThreads(int threads);
 
+    // Tasks follow soon: the threads get up now and spin for them (at most kSpinMicros).
+    void wake();
+
     // Calls task(i) for i in [0, count), on the caller and the pool's threads.
     template <class F> void run(int count, F& task) {
         runTasks(count, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task);
     }
+
+    static constexpr int kSpinMicros = 200;
 
 private:
     void runTasks(int count, void (*call)(void*, int), void* context);
@@ -35,11 +45,13 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    uint64_t generation_ = 0;
+    uint64_t generation_ = 0, alert_ = 0;  // guarded by mutex_
+    std::atomic<uint64_t> posted_{0};      // generation_, for spinning threads
+    std::atomic<uint64_t> finished_{0};    // tasks done in the current call
     bool stopping_ = false;
     void (*call_)(void*, int) = nullptr;
     void* context_ = nullptr;
-    int count_ = 0, next_ = 0, finished_ = 0;
+    int count_ = 0, next_ = 0;
 };
 
 }  // namespace platform

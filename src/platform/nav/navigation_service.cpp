@@ -36,6 +36,7 @@ constexpr float kTurnSpeed = 0.1f;           // slower agents keep their facing
 constexpr int kAvoidanceQuality = 1;         // preset index, 0 (cheap) .. 3 (best)
 constexpr int kQueryNodes = 2048;
 constexpr int kAgentsForThreads = 64;        // fewer agents update on the frame's own thread
+constexpr float kQueryRangeRadii = 12.0f;    // how far an agent looks for neighbours and walls
 
 // Adds the time of one library call to a running total.
 class LibraryClock {
@@ -132,6 +133,21 @@ struct NavigationService::Impl {
         for (int i = 0; i < 3; ++i)
             if (std::fabs(nearest[i] - p[i]) > halfExtents[i]) return 0;
         return ref;
+    }
+
+    // dtCrowd makes its neighbour grid's cells three times the radius it is given. Cells as small
+    // as an agent made each neighbour query walk some forty cells and sift out the duplicates
+    // (a quarter of a crowd update); cells two query ranges wide cost a third less per agent.
+    float gridRadius() const { return 2 * kQueryRangeRadii * maxRadius / 3; }
+
+    // Whether this step's crowds are worth updating on the worker threads.
+    bool threaded() const {
+        int placed = 0, busyCrowds = 0;
+        for (const Crowd& c : crowds) {
+            placed += c.agents;
+            busyCrowds += c.agents > 0;
+        }
+        return placed >= kAgentsForThreads && busyCrowds > 1 && workers.threads() > 0;
     }
 
     AgentRecord* find(const NavMeshAgent& a) {
@@ -251,7 +267,7 @@ bool NavigationService::Impl::makeCrowd(int region, int cap) {
     Crowd& c = crowds[region];
     dtCrowd* old = c.crowd;
     dtCrowd* made = dtAllocCrowd();
-    if (!made || !made->init(cap, maxRadius, mesh)) {
+    if (!made || !made->init(cap, gridRadius(), mesh)) {
         assert(false && "dtCrowd::init failed: out of memory?");
         dtFreeCrowd(made);
         return false;
@@ -301,7 +317,7 @@ dtCrowdAgentParams NavigationService::Impl::params(const NavMeshAgent& a) const 
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * kQueryRangeRadii;
     p.pathOptimizationRange = p.radius * 30.0f;
     // No separation steering: it pushes agents apart across its whole query range (6 units),
     // so that neighbours standing at nearby goals would never settle on them. Avoidance and the
@@ -536,6 +552,7 @@ NavigationService::~NavigationService() = default;
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
     if (!m.mesh || dt <= 0) return;
+    if (m.threaded()) m.workers.wake();  // they get up while the agents are steered
     // Agents in registration order; placing one may grow the crowd, never this list.
     for (AgentRecord& r : m.agents) {
         if (m.movedByCode(r)) m.place(r, r.agent->transform().position());

@@ -9,6 +9,19 @@
 
 namespace platform {
 
+namespace {
+
+// A manifold outlives the overlap while the broadphase keeps its pair (leaves are padded ahead of
+// moving bodies), and a point that went deep through a trigger is never refreshed away; bodies
+// whose bounds no longer meet are not touching, whatever the manifold still holds.
+bool boundsMeet(const btCollisionObject* a, const btCollisionObject* b) {
+    const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+    return pa && pb && TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::collectContacts() {
     current.clear();
     currentCollisions.clear();
@@ -16,7 +29,7 @@ void PhysicsWorld::Impl::collectContacts() {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         bool touching = false;
         for (int j = 0; j < m->getNumContacts() && !touching; ++j) touching = m->getContactPoint(j).getDistance() <= 0;
-        if (!touching) continue;
+        if (!touching || !boundsMeet(m->getBody0(), m->getBody1())) continue;
         PhysicsBody* a = bodyOf(m->getBody0());
         PhysicsBody* b = bodyOf(m->getBody1());
         if (!a || !b || &a->collider->gameObject() == &b->collider->gameObject()) continue;

@@ -47,6 +47,10 @@ PhysicsWorld::Impl::Impl(Engine& e)
                                                       collisionConfig.get())) {
     world->setGravity({0, -9.81f, 0});
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    // A moving body's leaf in the broadphase tree is padded half its size ahead along its motion,
+    // so a walker's leaf is refitted (and queried for new pairs) every few steps, not at each one.
+    // Pairs only get a little looser; the narrow phase decides every contact as before.
+    static_cast<btDbvtBroadphase*>(broadphase.get())->m_prediction = 1.0f;
     std::fill(std::begin(masks), std::end(masks), -1);
 }
 

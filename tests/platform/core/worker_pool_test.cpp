@@ -1,0 +1,47 @@
+#include "platform/core/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using platform::WorkerPool;
+
+// Every task of every call runs exactly once, whether the threads were woken ahead, are still
+// spinning from an earlier wake, or sleep; and the call returns only when all are done.
+TEST(WorkerPool, EveryTaskRunsOnceAndTheCallWaitsForAll) {
+    for (int threads : {0, 1, 3}) {
+        WorkerPool pool(threads);
+        for (int call = 0; call < 300; ++call) {
+            std::vector<std::atomic<int>> runs(7);
+            auto task = [&](int i) {
+                if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+                runs[i].fetch_add(1);
+            };
+            if (call % 2 == 0) pool.wake();
+            if (call % 50 == 0) std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kSpinMicros * 2));
+            pool.run(static_cast<int>(runs.size()), task);
+            for (int i = 0; i < static_cast<int>(runs.size()); ++i)
+                ASSERT_EQ(runs[i].load(), 1) << "threads " << threads << ", call " << call << ", task " << i;
+        }
+    }
+}
+
+// A wake that no call follows lets the threads go back to sleep; they still stop and restart.
+TEST(WorkerPool, AWakeWithoutTasksNeitherHangsNorLosesTheNextCall) {
+    WorkerPool pool(3);
+    pool.wake();
+    pool.wake();
+    std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kSpinMicros * 3));
+    std::atomic<int> ran{0};
+    auto task = [&](int) { ran.fetch_add(1); };
+    pool.run(5, task);
+    EXPECT_EQ(ran.load(), 5);
+    pool.wake();
+    pool.setThreads(2);  // stops spinning threads too
+    pool.run(5, task);
+    EXPECT_EQ(ran.load(), 10);
+    pool.wake();
+}
