@@ -1,5 +1,6 @@
 #include "platform/core/worker_pool.h"
 
+#include <algorithm>
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -41,13 +42,14 @@ template <class Done> bool spinFor(Done done) {
 
 }  // namespace
 
-void WorkerPool::wake() {
-    if (threads_.empty()) return;
+void WorkerPool::wake(int tasks) {
+    const int wanted = std::min(threads(), tasks - 1);
+    if (wanted <= 0) return;
     {
         std::lock_guard lock(mutex_);
-        ++alert_;
+        spinners_ = wanted;
     }
-    wake_.notify_all();
+    for (int i = 0; i < wanted; ++i) wake_.notify_one();
 }
 
 // Takes tasks of the current call until none is left; the mutex is held on entry and exit.
@@ -64,12 +66,12 @@ void WorkerPool::drain() {
 
 void WorkerPool::work() {
     std::unique_lock lock(mutex_);
-    uint64_t seen = generation_, alerted = alert_;
+    uint64_t seen = generation_;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen || alert_ != alerted; });
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen || spinners_ > 0; });
         if (stopping_) return;
         if (generation_ == seen) {  // woken ahead of the tasks: wait for them awake
-            alerted = alert_;
+            --spinners_;
             lock.unlock();
             spinFor([&] { return posted_.load(std::memory_order_acquire) != seen; });
             lock.lock();
@@ -94,6 +96,7 @@ void WorkerPool::runTasks(int count, void (*call)(void*, int), void* context) {
     next_ = 0;
     finished_.store(0, std::memory_order_relaxed);
     ++generation_;
+    spinners_ = 0;
     posted_.store(generation_, std::memory_order_release);
     wake_.notify_all();
     drain();

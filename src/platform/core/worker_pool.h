@@ -27,8 +27,9 @@ public:
     int threads() const { return static_cast<int>(threads_.size()); }
     void setThreads(int threads);
 
-    // Tasks follow soon: the threads get up now and spin for them (at most kSpinMicros).
-    void wake();
+    // `tasks` tasks follow soon: as many threads as can take one get up now and spin for them
+    // (at most kSpinMicros); the caller takes a task itself.
+    void wake(int tasks);
 
     // Calls task(i) for i in [0, count), on the caller and the pool's threads.
     template <class F> void run(int count, F& task) {
@@ -45,7 +46,8 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    uint64_t generation_ = 0, alert_ = 0;  // guarded by mutex_
+    uint64_t generation_ = 0;              // guarded by mutex_
+    int spinners_ = 0;                     // threads still to get up for a wake, guarded by mutex_
     std::atomic<uint64_t> posted_{0};      // generation_, for spinning threads
     std::atomic<uint64_t> finished_{0};    // tasks done in the current call
     bool stopping_ = false;

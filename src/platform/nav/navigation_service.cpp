@@ -140,14 +140,14 @@ struct NavigationService::Impl {
     // (a quarter of a crowd update); cells two query ranges wide cost a third less per agent.
     float gridRadius() const { return 2 * kQueryRangeRadii * maxRadius / 3; }
 
-    // Whether this step's crowds are worth updating on the worker threads.
-    bool threaded() const {
+    // The crowds this step will update on the worker threads (0: all on the frame's own).
+    int threadedCrowds() const {
         int placed = 0, busyCrowds = 0;
         for (const Crowd& c : crowds) {
             placed += c.agents;
             busyCrowds += c.agents > 0;
         }
-        return placed >= kAgentsForThreads && busyCrowds > 1 && workers.threads() > 0;
+        return placed >= kAgentsForThreads ? busyCrowds : 0;
     }
 
     AgentRecord* find(const NavMeshAgent& a) {
@@ -552,7 +552,7 @@ NavigationService::~NavigationService() = default;
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
     if (!m.mesh || dt <= 0) return;
-    if (m.threaded()) m.workers.wake();  // they get up while the agents are steered
+    if (const int crowds = m.threadedCrowds()) m.workers.wake(crowds);  // they get up while the agents are steered
     // Agents in registration order; placing one may grow the crowd, never this list.
     for (AgentRecord& r : m.agents) {
         if (m.movedByCode(r)) m.place(r, r.agent->transform().position());

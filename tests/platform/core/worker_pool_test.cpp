@@ -20,7 +20,7 @@ TEST(WorkerPool, EveryTaskRunsOnceAndTheCallWaitsForAll) {
                 if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
                 runs[i].fetch_add(1);
             };
-            if (call % 2 == 0) pool.wake();
+            if (call % 2 == 0) pool.wake(static_cast<int>(runs.size()));
             if (call % 50 == 0) std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kSpinMicros * 2));
             pool.run(static_cast<int>(runs.size()), task);
             for (int i = 0; i < static_cast<int>(runs.size()); ++i)
@@ -32,16 +32,16 @@ TEST(WorkerPool, EveryTaskRunsOnceAndTheCallWaitsForAll) {
 // A wake that no call follows lets the threads go back to sleep; they still stop and restart.
 TEST(WorkerPool, AWakeWithoutTasksNeitherHangsNorLosesTheNextCall) {
     WorkerPool pool(3);
-    pool.wake();
-    pool.wake();
+    pool.wake(5);
+    pool.wake(5);
     std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kSpinMicros * 3));
     std::atomic<int> ran{0};
     auto task = [&](int) { ran.fetch_add(1); };
     pool.run(5, task);
     EXPECT_EQ(ran.load(), 5);
-    pool.wake();
+    pool.wake(5);
     pool.setThreads(2);  // stops spinning threads too
     pool.run(5, task);
     EXPECT_EQ(ran.load(), 10);
-    pool.wake();
+    pool.wake(5);
 }
