@@ -123,6 +123,7 @@ struct World {
     Engine engine;
     int n;
     std::vector<Ball> balls;
+    std::vector<Transform*> walkers;
 
     World(int agents, bool avoidance, uint32_t seed) : engine(config(seed)), n(agents) {
         Random& r = engine.random();
@@ -159,6 +160,7 @@ struct World {
             w.n = n;
             w.island = island;
             w.agent = &agent;
+            walkers.push_back(&o.transform());
         }
         for (int i = 0; i < kTriggers; ++i) {
             GameObject& o = scene->createObject("trigger");
@@ -191,6 +193,17 @@ struct World {
         b.body->addImpulse({r.rangeFloat(-1.5f, 1.5f), r.rangeFloat(-1, 0), r.rangeFloat(-1.5f, 1.5f)});
     }
 
+    // Pairs of agents standing closer than 90% of two radii: what avoidance and the crowd's
+    // collision handling failed to keep apart.
+    int crowdedPairs() const {
+        constexpr float kClose = 0.9f * 2 * 0.4f;
+        int pairs = 0;
+        for (size_t i = 0; i < walkers.size(); ++i)
+            for (size_t j = i + 1; j < walkers.size(); ++j)
+                pairs += flatDistance(walkers[i]->position(), walkers[j]->position()) < kClose;
+        return pairs;
+    }
+
     void frame(const FrameInput& in) {
         for (Ball& b : balls)
             if (b.body->transform().position().y < -10) {
@@ -219,10 +232,15 @@ void run(int n, bool avoidance) {
     const int64_t steps0 = physics.stepCount();
     std::vector<double> us;
     us.reserve(frames);
+    long crowded = 0, crowdSamples = 0;
     for (int i = 0; i < frames; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         world.frame(in);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (i % 30 == 0) {  // untimed
+            crowded += world.crowdedPairs();
+            ++crowdSamples;
+        }
     }
     double total = 0;
     for (double u : us) total += u;
@@ -233,12 +251,13 @@ void run(int n, bool avoidance) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("%s N=%d median_us=%.1f p99_us=%.1f physics_share=%.2f peak_mib=%.1f arrivals=%ld"
-                " nav_share=%.2f timeouts=%ld hits=%ld overlaps_per_step=%.1f ball_respawns=%ld\n",
+                " nav_share=%.2f timeouts=%ld hits=%ld overlaps_per_step=%.1f ball_respawns=%ld"
+                " crowded_pairs=%.1f\n",
                 avoidance ? "crowd" : "crowd-noavoid", n, median, p99, (physics.libraryMicros() - bullet0) / total,
                 ru.ru_maxrss / 1024.0, counters.arrivals - base.arrivals, (nav.libraryMicros() - detour0) / total,
                 counters.timeouts - base.timeouts, counters.hits - base.hits,
                 static_cast<double>(counters.overlaps - base.overlaps) / std::max<int64_t>(1, physics.stepCount() - steps0),
-                counters.respawns - base.respawns);
+                counters.respawns - base.respawns, static_cast<double>(crowded) / std::max(1L, crowdSamples));
     std::fflush(stdout);
 }
 

@@ -136,9 +136,11 @@ struct NavigationService::Impl {
     }
 
     // dtCrowd makes its neighbour grid's cells three times the radius it is given. Cells as small
-    // as an agent made each neighbour query walk some forty cells and sift out the duplicates
-    // (a quarter of a crowd update); cells two query ranges wide cost a third less per agent.
-    float gridRadius() const { return 2 * kQueryRangeRadii * maxRadius / 3; }
+    // as an agent made each neighbour query walk some forty cells and sift out duplicates there (a
+    // quarter of a crowd update); cells as wide as the query range are read 2x2 or 3x3 at a time.
+    // A query keeps the first 32 agents it meets, so wider cells see fewer true neighbours: agents
+    // overlap more often, and are less often held up by agents that are not in their way.
+    float gridRadius() const { return kQueryRangeRadii * maxRadius / 3; }
 
     // The crowds this step will update on the worker threads (0: all on the frame's own).
     int threadedCrowds() const {
