@@ -98,8 +98,11 @@ void setAvoidancePresets(dtCrowd& crowd) {
 // part's crowd can be updated apart from the others, and on another thread.
 struct Crowd {
     dtCrowd* crowd = nullptr;
+    dtNavMeshQuery* query = nullptr;  // this part's own, so parts can be stepped at once
     int capacity = 0;
     int agents = 0;
+    std::vector<int> members;         // its agents' records, in registration order, this step
+    double micros = 0;                // time inside Detour while this step steps it
 };
 
 struct NavigationService::Impl {
@@ -110,7 +113,7 @@ struct NavigationService::Impl {
     std::unordered_map<dtPolyRef, int> regionOfPoly;
     int initialCapacity = 16;
     WorkerPool workers;
-    std::vector<dtCrowd*> busy;                      // crowds with agents, this step
+    std::vector<int> busy;                           // regions with agents, this step
     float maxRadius = 0.6f;
     std::vector<AgentRecord> agents;  // by registration id
     unsigned nextId = 1;
@@ -166,6 +169,10 @@ struct NavigationService::Impl {
     void findRegions();
     int regionOf(dtPolyRef ref) const;
     dtCrowd& crowdOf(const AgentRecord& r) { return *crowds[r.region].crowd; }
+    // What a part's step uses, so that parts can be stepped on several threads at once.
+    dtNavMeshQuery& queryOf(const AgentRecord& r) { return *crowds[r.region].query; }
+    double& clockOf(const AgentRecord& r) { return crowds[r.region].micros; }
+    void stepRegion(int region, float dt);
     bool makeCrowd(int region, int cap);
     int addToCrowd(AgentRecord& r, const float* pos);
 
@@ -188,7 +195,10 @@ struct NavigationService::Impl {
 
 // Agents must be taken off first (unplaceAll); at destruction none are left.
 void NavigationService::Impl::freeMesh() {
-    for (Crowd& c : crowds) dtFreeCrowd(c.crowd);
+    for (Crowd& c : crowds) {
+        dtFreeCrowd(c.crowd);
+        dtFreeNavMeshQuery(c.query);
+    }
     crowds.clear();
     regionOfPoly.clear();
     dtFreeNavMeshQuery(query);
@@ -273,6 +283,16 @@ bool NavigationService::Impl::makeCrowd(int region, int cap) {
         assert(false && "dtCrowd::init failed: out of memory?");
         dtFreeCrowd(made);
         return false;
+    }
+    if (!c.query) {
+        c.query = dtAllocNavMeshQuery();
+        if (!c.query || dtStatusFailed(c.query->init(mesh, kQueryNodes))) {
+            assert(false && "dtNavMeshQuery::init failed: out of memory?");
+            dtFreeNavMeshQuery(c.query);
+            c.query = nullptr;
+            dtFreeCrowd(made);
+            return false;
+        }
     }
     c.crowd = made;
     c.capacity = cap;
@@ -379,7 +399,7 @@ void NavigationService::Impl::unplace(AgentRecord& r) {
 // Stops at once: no target, and no velocity left to decelerate from.
 void NavigationService::Impl::halt(AgentRecord& r) {
     {
-        LibraryClock clock(micros);
+        LibraryClock clock(clockOf(r));
         crowdOf(r).resetMoveTarget(r.crowd);
     }
     dtCrowdAgent* ag = crowdOf(r).getEditableAgent(r.crowd);
@@ -403,7 +423,7 @@ void NavigationService::Impl::syncSettings(AgentRecord& r) {
     if (a.speed == r.speed && a.acceleration == r.acceleration && a.radius == r.radius && a.height == r.height) return;
     dtCrowdAgentParams p = params(a);
     {
-        LibraryClock clock(micros);
+        LibraryClock clock(clockOf(r));
         crowdOf(r).updateAgentParameters(r.crowd, &p);
     }
     r.speed = a.speed;
@@ -452,8 +472,8 @@ void NavigationService::Impl::request(AgentRecord& r) {
     float pt[3];
     const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
     {
-        LibraryClock clock(micros);
-        if (dtStatusFailed(query->findNearestPoly(target, kTargetExtents, filter(), &ref, pt))) ref = 0;
+        LibraryClock clock(clockOf(r));
+        if (dtStatusFailed(queryOf(r).findNearestPoly(target, kTargetExtents, filter(), &ref, pt))) ref = 0;
         if (ref && crowdOf(r).requestMoveTarget(r.crowd, ref, pt)) {
             r.mode = Mode::Moving;
             return;
@@ -470,8 +490,8 @@ bool NavigationService::Impl::nudgeTarget(AgentRecord& r) {
     dtCrowdAgent* ag = crowdOf(r).getEditableAgent(r.crowd);
     const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
     {
-        LibraryClock clock(micros);
-        if (!ag->corridor.moveTargetPosition(target, query, filter())) return false;
+        LibraryClock clock(clockOf(r));
+        if (!ag->corridor.moveTargetPosition(target, &queryOf(r), filter())) return false;
     }
     dtVcopy(ag->targetPos, ag->corridor.getTarget());
     ag->targetRef = ag->corridor.getLastPoly();
@@ -509,8 +529,8 @@ bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) 
     if (toEnd > radius + kArriveDistance) return false;
     if (r.wallCheckedAt != toVec(end)) {
         float hitDist = radius, hitPos[3], hitNormal[3];
-        LibraryClock clock(micros);
-        if (dtStatusFailed(query->findDistanceToWall(ag.corridor.getLastPoly(), end, radius + kArriveDistance, filter(), &hitDist,
+        LibraryClock clock(clockOf(r));
+        if (dtStatusFailed(queryOf(r).findDistanceToWall(ag.corridor.getLastPoly(), end, radius + kArriveDistance, filter(), &hitDist,
                                                      hitPos, hitNormal)))
             hitDist = radius + kArriveDistance;
         r.wallCheckedAt = toVec(end);
@@ -551,36 +571,53 @@ void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
 NavigationService::NavigationService(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 NavigationService::~NavigationService() = default;
 
+// One part of the mesh: its agents steered, its crowd moved, arrivals checked and positions
+// written back. It touches only that part's crowd, query and agents.
+void NavigationService::Impl::stepRegion(int region, float dt) {
+    Crowd& c = crowds[region];
+    for (int i : c.members) {
+        syncSettings(agents[i]);
+        steer(agents[i]);
+    }
+    {
+        LibraryClock clock(c.micros);
+        c.crowd->update(dt, nullptr);
+    }
+    for (int i : c.members) {
+        checkArrival(agents[i]);
+        writeBack(agents[i], dt);
+    }
+}
+
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
     if (!m.mesh || dt <= 0) return;
-    if (const int crowds = m.threadedCrowds()) m.workers.wake(crowds);  // they get up while the agents are steered
-    // Agents in registration order; placing one may grow the crowd, never this list.
-    for (AgentRecord& r : m.agents) {
+    if (const int crowds = m.threadedCrowds()) m.workers.wake(crowds);  // they get up while agents are placed
+    // Agents moved by code are put back on the mesh first: that may move them to another part.
+    for (Crowd& c : m.crowds) c.members.clear();
+    for (int i = 0; i < static_cast<int>(m.agents.size()); ++i) {
+        AgentRecord& r = m.agents[i];
         if (m.movedByCode(r)) m.place(r, r.agent->transform().position());
-        if (r.crowd < 0) continue;
-        m.syncSettings(r);
-        m.steer(r);
+        if (r.crowd >= 0) m.crowds[r.region].members.push_back(i);
     }
-    {
-        LibraryClock clock(m.micros);
-        m.busy.clear();
-        int placed = 0;
-        for (Crowd& c : m.crowds)
-            if (c.agents > 0) {
-                m.busy.push_back(c.crowd);
-                placed += c.agents;
-            }
-        // Waking the threads costs more than a few agents' update.
-        auto update = [&](int i) { m.busy[i]->update(dt, nullptr); };
-        if (placed >= kAgentsForThreads) m.workers.run(static_cast<int>(m.busy.size()), update);
-        else for (int i = 0; i < static_cast<int>(m.busy.size()); ++i) update(i);
+    m.busy.clear();
+    int placed = 0;
+    for (int region = 0; region < static_cast<int>(m.crowds.size()); ++region) {
+        Crowd& c = m.crowds[region];
+        c.micros = 0;
+        if (c.members.empty()) continue;
+        m.busy.push_back(region);
+        placed += static_cast<int>(c.members.size());
     }
-    for (AgentRecord& r : m.agents) {
-        if (r.crowd < 0) continue;
-        m.checkArrival(r);
-        m.writeBack(r, dt);
-    }
+    // Waking the threads costs more than a few agents' step. On threads, the part that took
+    // longest is what the frame waited for: its library time is the step's.
+    auto run = [&](int i) { m.stepRegion(m.busy[i], dt); };
+    const bool threaded = placed >= kAgentsForThreads && m.busy.size() > 1 && m.workers.threads() > 0;
+    if (threaded) m.workers.run(static_cast<int>(m.busy.size()), run);
+    else for (int i = 0; i < static_cast<int>(m.busy.size()); ++i) run(i);
+    double library = 0;
+    for (int region : m.busy) library = threaded ? std::max(library, m.crowds[region].micros) : library + m.crowds[region].micros;
+    m.micros += library;
 }
 
 void NavigationService::sceneCreated(Scene& scene) {
