@@ -110,7 +110,7 @@ struct Autopilot::View {
     }
 };
 
-void readViewImpl(platform::Engine& engine, Autopilot::View& v);
+void readViewImpl(platform::Engine& engine, SceneIndex& index, Autopilot::View& v);
 
 Autopilot::Autopilot(int levels) : levels_(levels), levelStartWall_(wallNow()) {}
 
@@ -119,7 +119,7 @@ Autopilot::Autopilot(int levels) : levels_(levels), levelStartWall_(wallNow()) {
 platform::FrameInput Autopilot::next(platform::Engine& engine, int64_t /*frame*/) {
     platform::FrameInput in;
     View v;
-    readViewImpl(engine, v);
+    readViewImpl(engine, index_, v);
     watchEvents(engine, v);
     if (!finished()) decide(engine, v, in);
     in.stick = stick_.input();
@@ -141,7 +141,7 @@ void Autopilot::decide(platform::Engine& engine, View& v, platform::FrameInput& 
         press(in, buttonUnder(lm->WinPanal, "NextLevel"), "NextLevel");
         return;
     }
-    for (UIWinPanal* panel : engine.scene().findObjectsOfType<UIWinPanal>())
+    for (UIWinPanal* panel : index_.active<UIWinPanal>(engine))
         if (shown(&panel->gameObject())) {
             activity_ = "closing an island panel";
             press(in, buttonUnder(&panel->gameObject(), "desabelThisPanal"), "desabelThisPanal");
@@ -211,7 +211,7 @@ void Autopilot::onLand(platform::Engine& engine, View& v, platform::FrameInput& 
         // Won (or lost every warrior): pick up what lies here, then back to the boat.
         coin* pick = nullptr;
         float best = kCoinReach;
-        for (coin* c : engine.scene().findObjectsOfType<coin>()) {
+        for (coin* c : index_.active<coin>(engine)) {
             if (!c->GFX || !c->GFX->activeInHierarchy()) continue;
             auto* col = c->gameObject().getComponent<platform::Collider>();
             if (!col || !col->isActiveAndEnabled()) continue;
@@ -426,7 +426,7 @@ void Autopilot::watchEvents(platform::Engine& engine, View& v) {
     }
 }
 
-void readViewImpl(platform::Engine& engine, Autopilot::View& v) {
+void readViewImpl(platform::Engine& engine, SceneIndex& index, Autopilot::View& v) {
     platform::Scene& s = engine.scene();
     v.pc = playerControl::instance;
     if (v.pc) {
@@ -435,17 +435,17 @@ void readViewImpl(platform::Engine& engine, Autopilot::View& v) {
         v.heroFree = v.mover && v.mover->isActiveAndEnabled() && v.mover->isMove;
         if (v.mover) v.joystick = v.mover->Joystick;
     }
-    if (!v.joystick) v.joystick = s.findObjectOfType<platform::Joystick>();
+    if (!v.joystick) v.joystick = index.first<platform::Joystick>(engine);
     v.wm = WarriorManager::instance;
-    v.boat = BoatControl::instance ? BoatControl::instance : s.findObjectOfType<BoatControl>();
-    v.plate = s.findObjectOfType<followPlayer>();
+    v.boat = BoatControl::instance ? BoatControl::instance : index.first<BoatControl>(engine);
+    v.plate = index.first<followPlayer>(engine);
     if (SaveAndLoadData::instance)
         for (TownHallManager* h : SaveAndLoadData::instance->thm)
             if (h) v.halls.push_back(h);
     if (v.halls.empty()) v.halls = s.findObjectsOfType<TownHallManager>(true);
-    v.ports = s.findObjectsOfType<BoardDeck>();
+    v.ports = index.active<BoardDeck>(engine);
     if (v.plate) v.homePort = nearest(v.ports, v.plate->transform().position());
-    for (deboardDeck* d : s.findObjectsOfType<deboardDeck>())
+    for (deboardDeck* d : index.active<deboardDeck>(engine))
         if (!v.homePort || &d->gameObject() != &v.homePort->gameObject()) v.landingDecks.push_back(d);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/autopilot/land_walker.h"
+#include "app/autopilot/scene_index.h"
 #include "app/autopilot/stick_control.h"
 #include "app/input_source.h"
 
@@ -56,6 +57,7 @@ private:
     int levels_;
     std::vector<LevelResult> results_;
     StickControl stick_;
+    SceneIndex index_;
     LandWalker walker_;
     std::vector<platform::Vec3> route_;
     platform::Vec3 routeTarget_{1e30f, 0, 0};
