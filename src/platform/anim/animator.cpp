@@ -266,9 +266,10 @@ int Animator::readyTransition(size_t li) const {
 // Fires the events of the layer's state whose times lie in the step [from, to). Returns false when
 // an event moved the layer to another state (or took the object away) and the rest was dropped.
 bool Animator::fireEvents(size_t li, uint32_t generation, double from, double to) {
+    if (def_->layers[li].states[layers_[li].state].events.empty()) return true;
+    // Held for the loop: an event's receiver may swap the controller.
     std::shared_ptr<const AnimatorController> def = def_;
     const AnimatorState& s = def->layers[li].states[layers_[li].state];
-    if (s.events.empty()) return true;
     // Windows of successive steps are shifted by the same epsilon, so they tile the time line and
     // each event occurrence falls in exactly one; the first window after entering also takes time 0.
     const double lo = from + (layers_[li].freshStart ? -kTimeEpsilon : kTimeEpsilon);

@@ -41,17 +41,22 @@ public:
     // first call, so the loop stops visiting it
     virtual void Update() { idle_ |= kIdleUpdate; }
     virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }  // after animation, as Update
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}   // once per physics step per overlapping pair
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Contacts; the base versions, which do nothing, mark the component idle as Update's does.
+    virtual void OnTriggerEnter(Collider& /*other*/) { idle_ |= kIdleTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { idle_ |= kIdleTriggerStay; }  // once per physics step per overlapping pair
+    virtual void OnTriggerExit(Collider& /*other*/) { idle_ |= kIdleTriggerExit; }
     virtual void OnCollisionEnter(Collider& /*other*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}         // the scene is unloading; clear class-wide slots here
 
+    // The callbacks this component was found to lack (its base version ran): callers of a
+    // callback for many components skip those. One bit per callback.
+    static constexpr unsigned char kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleTriggerEnter = 4, kIdleTriggerStay = 8,
+                                   kIdleTriggerExit = 16;
+    bool isIdle(unsigned char callback) const { return (idle_ & callback) != 0; }
+
 protected:
     Component() = default;
-
-    static constexpr unsigned char kIdleUpdate = 1, kIdleLateUpdate = 2;
 
 private:
     friend class GameObject;

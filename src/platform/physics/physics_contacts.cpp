@@ -79,13 +79,18 @@ void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(C
     // is still active and enabled.
     if (!exit && (!registered(c.a, c.idA) || !registered(c.b, c.idB))) return;
     const uint64_t epoch = sceneEpoch;
+    // Components found without this callback of their own are passed over.
+    const unsigned char idle = callback == &Component::OnTriggerStay    ? Component::kIdleTriggerStay
+                               : callback == &Component::OnTriggerEnter ? Component::kIdleTriggerEnter
+                               : callback == &Component::OnTriggerExit  ? Component::kIdleTriggerExit
+                                                                        : 0;
     auto sendTo = [&](Collider& self, Collider& other) {
         if (exit && !self.isActiveAndEnabled()) return;
         GameObject& o = self.gameObject();
         const auto& comps = o.components();
         for (size_t i = 0; i < comps.size() && epoch == sceneEpoch; ++i) {
             Component* comp = comps[i].get();
-            if (comp->isActiveAndEnabled()) (comp->*callback)(other);
+            if (!comp->isIdle(idle) && comp->isActiveAndEnabled()) (comp->*callback)(other);
         }
     };
     sendTo(*c.a, *c.b);
