@@ -112,12 +112,17 @@ void Engine::runUpdates(bool late) {
     // between scenes by keepAcrossLoads) are seen from the next pass on.
     for (size_t i = 0; i < pass.objects.size(); ++i) {
         GameObject* o = pass.objects[i];
-        if (o->idle_ & idle) continue;
+        if ((o->idle_ & idle) || !o->activeSelf_) continue;  // a hidden object's components stay unvisited
         const auto& comps = o->components();
+        uint64_t& known = o->idleComponents_[late ? 1 : 0];  // spares a visit to each idle component
         bool allIdle = true;
         for (size_t k = 0; k < comps.size(); ++k) {
+            if (k < 64 && (known >> k & 1)) continue;
             Component* c = comps[k].get();
-            if (c->idle_ & idle) continue;
+            if (c->idle_ & idle) {
+                if (k < 64) known |= uint64_t{1} << k;
+                continue;
+            }
             allIdle = false;
             if (!c->started_ || !c->enabled_ || !o->activeInHierarchy()) continue;
             if (late) c->LateUpdate(); else c->Update();

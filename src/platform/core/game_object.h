@@ -73,6 +73,9 @@ private:
     Transform transform_;
     bool activeSelf_ = true;
     unsigned char idle_ = 0;  // Component::kIdle* bits held by every component; cleared by addComponent
+    // Per update pass (Update, LateUpdate), bit k: component k was found idle for it. Components
+    // are only ever appended, so the bits stay true.
+    uint64_t idleComponents_[2] = {0, 0};
     static inline uint64_t idleChanges_ = 0;  // grows with every addComponent and every idle_ bit set
     std::vector<std::unique_ptr<Component>> components_;
 };
