@@ -56,6 +56,15 @@ inline std::string tempDataDir(const std::string& prefix) {
     return dir;
 }
 
+// A headless engine with seed 1 over a fresh data folder named after `prefix` (the caller removes it).
+inline platform::EngineConfig headlessConfig(const std::string& prefix) {
+    platform::EngineConfig config;
+    config.headless = true;
+    config.dataDir = tempDataDir(prefix);
+    config.seed = 1;
+    return config;
+}
+
 inline double peakMiB() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

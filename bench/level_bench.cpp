@@ -18,11 +18,7 @@ using namespace platform;
 
 // Runs `frames` frames of level `level` (1-based) after `warmup`, with the bot playing or not.
 void levelFrames(benchmark::State& state, int level, bool autoplay, int warmup) {
-    const std::string data = bench::tempDataDir("isle-level-bench");
-    EngineConfig config;
-    config.headless = true;
-    config.dataDir = data;
-    config.seed = 1;
+    const EngineConfig config = bench::headlessConfig("isle-level-bench");
     Engine engine(config);
     engine.log().echo = false;
     engine.loadSceneNow(readSceneFile(engine, engine.assetRoot() + "/scenes/level" + std::to_string(level) + ".json"));
@@ -41,7 +37,7 @@ void levelFrames(benchmark::State& state, int level, bool autoplay, int warmup) 
         stats.frame([&] { engine.frame(in); });
     }
     stats.report(state);
-    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(config.dataDir);
 }
 
 void BM_LevelAutoplay(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0)), true, 120); }

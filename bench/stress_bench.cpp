@@ -152,11 +152,7 @@ double warriorsInReach(Scene& scene) {
 
 void BM_StressBattle(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::string data = bench::tempDataDir("isle-stress-bench");
-    EngineConfig config;
-    config.headless = true;
-    config.dataDir = data;
-    config.seed = 1;
+    const EngineConfig config = bench::headlessConfig("isle-stress-bench");
     Engine engine(config);
     engine.log().echo = false;
     if (auto* nav = engine.get<NavigationService>()) nav->setWorkerThreads(0);
@@ -174,7 +170,7 @@ void BM_StressBattle(benchmark::State& state) {
     // That the battle went on: warriors within reach of their defender, and the blows landed.
     state.counters["in_reach"] = warriorsInReach(engine.scene());
     state.counters["damage_per_s"] = (hp0 - defendersHP(engine.scene())) / (static_cast<double>(state.iterations()) / 60.0);
-    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(config.dataDir);
 }
 
 BENCHMARK(BM_StressBattle)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond)->Iterations(600);
