@@ -12,23 +12,16 @@
 
 namespace platform {
 
-WorkerPool::WorkerPool(int threads) { setThreads(threads); }
-
-WorkerPool::~WorkerPool() { setThreads(0); }
-
-void WorkerPool::setThreads(int threads) {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    stopping_ = false;
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
-}
-
 namespace {
+
+constexpr int kMaxBatch = 0xffff;  // tasks a ticket can count
+
+uint64_t pack(uint32_t generation, int count, int next) {
+    return static_cast<uint64_t>(generation) << 32 | static_cast<uint64_t>(count) << 16 | static_cast<uint64_t>(next);
+}
+uint32_t generationOf(uint64_t t) { return static_cast<uint32_t>(t >> 32); }
+int countOf(uint64_t t) { return static_cast<int>(t >> 16 & 0xffff); }
+int nextOf(uint64_t t) { return static_cast<int>(t & 0xffff); }
 
 // Spins until done() holds or kSpinMicros have gone; true when it holds.
 template <class Done> bool spinFor(Done done) {
@@ -42,6 +35,23 @@ template <class Done> bool spinFor(Done done) {
 
 }  // namespace
 
+WorkerPool::WorkerPool(int threads) { setThreads(threads); }
+
+WorkerPool::~WorkerPool() { setThreads(0); }
+
+void WorkerPool::setThreads(int threads) {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    stopping_ = false;
+    spinners_ = 0;
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work(i + 1); });
+}
+
 void WorkerPool::wake(int tasks) {
     const int wanted = std::min(threads(), tasks - 1);
     if (wanted <= 0) return;
@@ -52,63 +62,75 @@ void WorkerPool::wake(int tasks) {
     for (int i = 0; i < wanted; ++i) wake_.notify_one();
 }
 
-// Takes tasks of the current call until none is left; the mutex is held on entry and exit.
-void WorkerPool::drain() {
-    while (next_ < count_) {
-        const int i = next_++;
-        mutex_.unlock();
-        call_(context_, i);
-        const uint64_t done = finished_.fetch_add(1, std::memory_order_acq_rel) + 1;
-        mutex_.lock();
-        if (done == static_cast<uint64_t>(count_)) done_.notify_all();
-    }
+bool WorkerPool::posted(uint32_t seen) const {
+    return generationOf(ticket_.load(std::memory_order_acquire)) != seen || stopping_.load(std::memory_order_relaxed);
 }
 
-void WorkerPool::work() {
-    std::unique_lock lock(mutex_);
-    uint64_t seen = generation_;
+// Claims and runs tasks of call `generation` until none is left. A claim succeeds only on the
+// ticket of that very call with a task left, so a thread that is late never runs a task twice or
+// a task of another call.
+void WorkerPool::drain(uint32_t generation, int lane) {
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || generation_ != seen || spinners_ > 0; });
-        if (stopping_) return;
-        if (generation_ == seen) {  // woken ahead of the tasks: wait for them awake
-            --spinners_;
-            lock.unlock();
-            spinFor([&] { return posted_.load(std::memory_order_acquire) != seen; });
-            lock.lock();
-            if (stopping_) return;
-            if (generation_ == seen) continue;
-        }
-        seen = generation_;
-        drain();
+        uint64_t t = ticket_.load(std::memory_order_acquire);
+        if (generationOf(t) != generation || nextOf(t) >= countOf(t)) return;
+        const Call call = call_.load(std::memory_order_relaxed);
+        void* context = context_.load(std::memory_order_relaxed);
+        const int base = base_.load(std::memory_order_relaxed);
+        if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
+        call(context, base + nextOf(t), lane);
+        finished_.fetch_add(1, std::memory_order_release);
     }
 }
 
-void WorkerPool::runTasks(int count, void (*call)(void*, int), void* context) {
+void WorkerPool::work(int lane) {
+    uint32_t seen = generationOf(ticket_.load(std::memory_order_acquire));
+    for (;;) {
+        if (!spinFor([&] { return posted(seen); })) {
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                wake_.wait(lock, [&] { return posted(seen) || spinners_ > 0; });
+                if (posted(seen)) break;
+                --spinners_;  // woken ahead of the tasks: wait for them awake
+                lock.unlock();
+                const bool came = spinFor([&] { return posted(seen); });
+                lock.lock();
+                if (came) break;
+            }
+        }
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        seen = generationOf(ticket_.load(std::memory_order_acquire));
+        drain(seen, lane);
+    }
+}
+
+void WorkerPool::runTasks(int count, Call call, void* context) {
     if (count <= 0) return;
     if (threads_.empty() || count == 1) {
-        for (int i = 0; i < count; ++i) call(context, i);
+        for (int i = 0; i < count; ++i) call(context, i, 0);
         return;
     }
-    std::unique_lock lock(mutex_);
-    call_ = call;
-    context_ = context;
-    count_ = count;
-    next_ = 0;
+    call_.store(call, std::memory_order_relaxed);
+    context_.store(context, std::memory_order_relaxed);
+    for (int base = 0; base < count; base += kMaxBatch) runBatch(base, std::min(kMaxBatch, count - base));
+}
+
+// Posts tasks [base, base + count) of the call set up, takes tasks itself and waits for the rest.
+void WorkerPool::runBatch(int base, int count) {
+    base_.store(base, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
     ++generation_;
-    spinners_ = 0;
-    posted_.store(generation_, std::memory_order_release);
-    wake_.notify_all();
-    drain();
-    // The last task is likely running on another thread right now: wait for it awake first.
-    auto allDone = [&] { return finished_.load(std::memory_order_acquire) == static_cast<uint64_t>(count); };
-    if (!allDone()) {
-        lock.unlock();
-        spinFor(allDone);
-        lock.lock();
-        done_.wait(lock, allDone);
+    ticket_.store(pack(generation_, count, 0), std::memory_order_release);
+    {
+        // A thread between its check of the ticket and its sleep holds the mutex: it sleeps
+        // before the notify, or sees the ticket.
+        std::lock_guard lock(mutex_);
+        spinners_ = 0;
     }
-    count_ = next_ = 0;
+    wake_.notify_all();
+    drain(generation_, 0);
+    auto allDone = [&] { return finished_.load(std::memory_order_acquire) == count; };
+    if (!spinFor(allDone))
+        while (!allDone()) std::this_thread::yield();
 }
 
 }  // namespace platform

@@ -3,8 +3,9 @@
 // they produce does not depend on how many threads there are.
 //
 // A sleeping thread takes tens of microseconds to wake, as long as a small task itself; a caller
-// that knows tasks are coming can `wake` the threads first, and they wait for them spinning for a
-// short while before they sleep again.
+// that knows tasks are coming can `wake` the threads first. After a call, and after a wake, the
+// threads wait for the next call spinning for a short while before they sleep again, so that a
+// step made of several calls in a row pays the wake-up once.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,8 @@ public:
     // Threads beside the caller; 0 runs every task on the caller.
     int threads() const { return static_cast<int>(threads_.size()); }
     void setThreads(int threads);
+    // The threads a call can run on, the caller's included: lanes [0, lanes()), 0 being the caller.
+    int lanes() const { return threads() + 1; }
 
     // `tasks` tasks follow soon: as many threads as can take one get up now and spin for them
     // (at most kSpinMicros); the caller takes a task itself.
@@ -33,27 +36,37 @@ public:
 
     // Calls task(i) for i in [0, count), on the caller and the pool's threads.
     template <class F> void run(int count, F& task) {
-        runTasks(count, [](void* f, int i) { (*static_cast<F*>(f))(i); }, &task);
+        runTasks(count, [](void* f, int i, int) { (*static_cast<F*>(f))(i); }, &task);
+    }
+    // Calls task(i, lane): the lane says which thread runs it, so that tasks can use scratch
+    // space of their thread's own. Two tasks never run on one lane at once.
+    template <class F> void runLanes(int count, F& task) {
+        runTasks(count, [](void* f, int i, int lane) { (*static_cast<F*>(f))(i, lane); }, &task);
     }
 
     static constexpr int kSpinMicros = 200;
 
 private:
-    void runTasks(int count, void (*call)(void*, int), void* context);
-    void work();
-    void drain();
+    using Call = void (*)(void*, int, int);
+    void runTasks(int count, Call call, void* context);
+    void runBatch(int base, int count);
+    void work(int lane);
+    void drain(uint32_t generation, int lane);
+    bool posted(uint32_t seen) const;
 
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    uint64_t generation_ = 0;              // guarded by mutex_
-    int spinners_ = 0;                     // threads still to get up for a wake, guarded by mutex_
-    std::atomic<uint64_t> posted_{0};      // generation_, for spinning threads
-    std::atomic<uint64_t> finished_{0};    // tasks done in the current call
-    bool stopping_ = false;
-    void (*call_)(void*, int) = nullptr;
-    void* context_ = nullptr;
-    int count_ = 0, next_ = 0;
+    std::condition_variable wake_;
+    int spinners_ = 0;                    // threads still to get up for a wake, guarded by mutex_
+    uint32_t generation_ = 0;             // the caller's count of calls
+    // The current call in one word, so that a task is claimed only while its call is current:
+    // generation << 32 | task count << 16 | next task.
+    std::atomic<uint64_t> ticket_{0};
+    std::atomic<int> finished_{0};        // tasks of the current call done
+    std::atomic<Call> call_{nullptr};
+    std::atomic<void*> context_{nullptr};
+    std::atomic<int> base_{0};            // index of the ticket's first task in the call
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace platform

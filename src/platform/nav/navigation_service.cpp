@@ -3,13 +3,13 @@
 #include "platform/nav/navigation_service.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -20,6 +20,7 @@
 #include "platform/core/worker_pool.h"
 #include "platform/nav/ground_collector.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/parallel_crowd.h"
 
 namespace platform {
 
@@ -36,6 +37,8 @@ constexpr float kTurnSpeed = 0.1f;           // slower agents keep their facing
 constexpr int kAvoidanceQuality = 1;         // preset index, 0 (cheap) .. 3 (best)
 constexpr int kQueryNodes = 2048;
 constexpr int kAgentsForThreads = 64;        // fewer agents update on the frame's own thread
+constexpr unsigned kMaxWorkers = 7;          // threads beside the frame's own
+constexpr int kChunk = 24;                   // agents per task of a pass
 constexpr float kQueryRangeRadii = 12.0f;    // how far an agent looks for neighbours and walls
 
 // Adds the time of one library call to a running total.
@@ -61,7 +64,7 @@ struct AgentRecord {
     NavMeshAgent* agent = nullptr;
     unsigned id = 0;
     int region = -1;      // the crowd it walks in (the mesh's connected part it stands on)
-    int crowd = -1;       // index in that dtCrowd, -1 while off the mesh
+    int crowd = -1;       // index in that crowd, -1 while off the mesh
     Vec3 written{};       // world position navigation last put (or found) the object at
     unsigned version = 0; // transform version at that moment
     Vec3 requested{};     // destination last handed to the crowd
@@ -80,7 +83,7 @@ float horizontalDistance(Vec3 a, Vec3 b) {
 }
 std::string label(const GameObject& o) { return o.id.empty() ? o.name : o.id; }
 
-void setAvoidancePresets(dtCrowd& crowd) {
+void setAvoidancePresets(nav::ParallelCrowd& crowd) {
     dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
     p.velBias = 0.5f;
     const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};  // divs, rings, depth
@@ -95,14 +98,12 @@ void setAvoidancePresets(dtCrowd& crowd) {
 }  // namespace
 
 // One crowd per connected part of the mesh: agents on different islands never meet, so each
-// part's crowd can be updated apart from the others, and on another thread.
+// crowd only looks among its own agents for neighbours.
 struct Crowd {
-    dtCrowd* crowd = nullptr;
-    dtNavMeshQuery* query = nullptr;  // this part's own, so parts can be stepped at once
+    std::unique_ptr<nav::ParallelCrowd> crowd;
     int capacity = 0;
     int agents = 0;
     std::vector<int> members;         // its agents' records, in registration order, this step
-    double micros = 0;                // time inside Detour while this step steps it
 };
 
 struct NavigationService::Impl {
@@ -113,7 +114,9 @@ struct NavigationService::Impl {
     std::unordered_map<dtPolyRef, int> regionOfPoly;
     int initialCapacity = 16;
     WorkerPool workers;
-    std::vector<int> busy;                           // regions with agents, this step
+    std::vector<nav::ParallelCrowd*> busy;           // crowds with agents, this step
+    std::vector<int> order;                          // their agents' records, crowd by crowd
+    std::vector<double> laneMicros;                  // time inside Detour on each thread, this step
     float maxRadius = 0.6f;
     std::vector<AgentRecord> agents;  // by registration id
     unsigned nextId = 1;
@@ -122,7 +125,7 @@ struct NavigationService::Impl {
     int polygons = 0, tiles = 0;
 
     explicit Impl(Engine& e)
-        : engine(e), workers(static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1))) {}
+        : engine(e), workers(static_cast<int>(std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()) - 1))) {}
     ~Impl() { freeMesh(); }
 
     dtQueryFilter queryFilter;  // the default: every polygon with a flag set (all walkable ones)
@@ -138,21 +141,18 @@ struct NavigationService::Impl {
         return ref;
     }
 
-    // dtCrowd makes its neighbour grid's cells three times the radius it is given. Cells as small
+    // The crowd makes its neighbour grid's cells three times the radius it is given. Cells as small
     // as an agent made each neighbour query walk some forty cells and sift out duplicates there (a
     // quarter of a crowd update); cells as wide as the query range are read 2x2 or 3x3 at a time.
     // A query keeps the first 32 agents it meets, so wider cells see fewer true neighbours: agents
     // overlap more often, and are less often held up by agents that are not in their way.
     float gridRadius() const { return kQueryRangeRadii * maxRadius / 3; }
 
-    // The crowds this step will update on the worker threads (0: all on the frame's own).
-    int threadedCrowds() const {
-        int placed = 0, busyCrowds = 0;
-        for (const Crowd& c : crowds) {
-            placed += c.agents;
-            busyCrowds += c.agents > 0;
-        }
-        return placed >= kAgentsForThreads ? busyCrowds : 0;
+    // Whether this step runs on the worker threads: waking them costs more than a few agents' step.
+    bool threaded() const {
+        int placed = 0;
+        for (const Crowd& c : crowds) placed += c.agents;
+        return placed >= kAgentsForThreads && workers.threads() > 0;
     }
 
     AgentRecord* find(const NavMeshAgent& a) {
@@ -168,11 +168,11 @@ struct NavigationService::Impl {
     }
     void findRegions();
     int regionOf(dtPolyRef ref) const;
-    dtCrowd& crowdOf(const AgentRecord& r) { return *crowds[r.region].crowd; }
-    // What a part's step uses, so that parts can be stepped on several threads at once.
-    dtNavMeshQuery& queryOf(const AgentRecord& r) { return *crowds[r.region].query; }
-    double& clockOf(const AgentRecord& r) { return crowds[r.region].micros; }
-    void stepRegion(int region, float dt);
+    nav::ParallelCrowd& crowdOf(const AgentRecord& r) { return *crowds[r.region].crowd; }
+    // What an agent's work on thread `lane` uses, so that agents can be stepped at once.
+    dtNavMeshQuery& queryOf(const AgentRecord& r, int lane) { return *crowds[r.region].crowd->query(lane); }
+    double& clockOf(int lane) { return laneMicros[lane]; }
+    template <class F> void eachAgent(bool threaded, F pass);
     bool makeCrowd(int region, int cap);
     int addToCrowd(AgentRecord& r, const float* pos);
 
@@ -180,14 +180,14 @@ struct NavigationService::Impl {
     dtCrowdAgentParams params(const NavMeshAgent& a) const;
     bool place(AgentRecord& r, Vec3 at);
     void unplace(AgentRecord& r);
-    void halt(AgentRecord& r);
+    void halt(AgentRecord& r, int lane);
     bool movedByCode(AgentRecord& r) const;
-    void syncSettings(AgentRecord& r);
-    void steer(AgentRecord& r);
-    void request(AgentRecord& r);
-    bool nudgeTarget(AgentRecord& r);
-    void checkArrival(AgentRecord& r);
-    bool atPathEnd(AgentRecord& r, const dtCrowdAgent& ag);
+    void syncSettings(AgentRecord& r, int lane);
+    void steer(AgentRecord& r, int lane);
+    void request(AgentRecord& r, int lane);
+    bool nudgeTarget(AgentRecord& r, int lane);
+    void checkArrival(AgentRecord& r, int lane);
+    bool atPathEnd(AgentRecord& r, const dtCrowdAgent& ag, int lane);
     void writeBack(AgentRecord& r, float dt);
 };
 
@@ -195,10 +195,6 @@ struct NavigationService::Impl {
 
 // Agents must be taken off first (unplaceAll); at destruction none are left.
 void NavigationService::Impl::freeMesh() {
-    for (Crowd& c : crowds) {
-        dtFreeCrowd(c.crowd);
-        dtFreeNavMeshQuery(c.query);
-    }
     crowds.clear();
     regionOfPoly.clear();
     dtFreeNavMeshQuery(query);
@@ -266,7 +262,8 @@ void NavigationService::Impl::findRegions() {
             ++regions;
         }
     }
-    crowds.assign(regions, Crowd{});
+    crowds.clear();
+    crowds.resize(regions);
 }
 
 int NavigationService::Impl::regionOf(dtPolyRef ref) const {
@@ -277,33 +274,22 @@ int NavigationService::Impl::regionOf(dtPolyRef ref) const {
 // A region's crowd, made on its first agent or grown to `cap`; false when Detour has no memory.
 bool NavigationService::Impl::makeCrowd(int region, int cap) {
     Crowd& c = crowds[region];
-    dtCrowd* old = c.crowd;
-    dtCrowd* made = dtAllocCrowd();
-    if (!made || !made->init(cap, gridRadius(), mesh)) {
-        assert(false && "dtCrowd::init failed: out of memory?");
-        dtFreeCrowd(made);
+    auto made = std::make_unique<nav::ParallelCrowd>();
+    if (!made->init(cap, gridRadius(), mesh) || !made->prepareLanes(workers.lanes())) {
+        assert(false && "the crowd could not be set up: out of memory?");
         return false;
     }
-    if (!c.query) {
-        c.query = dtAllocNavMeshQuery();
-        if (!c.query || dtStatusFailed(c.query->init(mesh, kQueryNodes))) {
-            assert(false && "dtNavMeshQuery::init failed: out of memory?");
-            dtFreeNavMeshQuery(c.query);
-            c.query = nullptr;
-            dtFreeCrowd(made);
-            return false;
-        }
-    }
-    c.crowd = made;
+    std::unique_ptr<nav::ParallelCrowd> old = std::move(c.crowd);
+    c.crowd = std::move(made);
     c.capacity = cap;
-    setAvoidancePresets(*made);
+    setAvoidancePresets(*c.crowd);
     if (!old) return true;
     // Growing: move every placed agent over, keeping its position and velocity.
     for (AgentRecord& r : agents) {
         if (r.crowd < 0 || r.region != region) continue;
         const dtCrowdAgent* was = old->getAgent(r.crowd);
-        int idx = made->addAgent(was->npos, &was->params);
-        if (idx >= 0) dtVcopy(made->getEditableAgent(idx)->vel, was->vel);
+        int idx = c.crowd->addAgent(was->npos, &was->params);
+        if (idx >= 0) dtVcopy(c.crowd->getEditableAgent(idx)->vel, was->vel);
         r.crowd = idx;
         if (idx < 0) {
             r.region = -1;
@@ -311,7 +297,6 @@ bool NavigationService::Impl::makeCrowd(int region, int cap) {
         }
         if (r.mode == Mode::Moving) r.mode = Mode::None;  // requested again at the next step
     }
-    dtFreeCrowd(old);
     return true;
 }
 
@@ -397,9 +382,9 @@ void NavigationService::Impl::unplace(AgentRecord& r) {
 }
 
 // Stops at once: no target, and no velocity left to decelerate from.
-void NavigationService::Impl::halt(AgentRecord& r) {
+void NavigationService::Impl::halt(AgentRecord& r, int lane) {
     {
-        LibraryClock clock(clockOf(r));
+        LibraryClock clock(clockOf(lane));
         crowdOf(r).resetMoveTarget(r.crowd);
     }
     dtCrowdAgent* ag = crowdOf(r).getEditableAgent(r.crowd);
@@ -418,12 +403,12 @@ bool NavigationService::Impl::movedByCode(AgentRecord& r) const {
     return false;
 }
 
-void NavigationService::Impl::syncSettings(AgentRecord& r) {
+void NavigationService::Impl::syncSettings(AgentRecord& r, int lane) {
     const NavMeshAgent& a = *r.agent;
     if (a.speed == r.speed && a.acceleration == r.acceleration && a.radius == r.radius && a.height == r.height) return;
     dtCrowdAgentParams p = params(a);
     {
-        LibraryClock clock(clockOf(r));
+        LibraryClock clock(clockOf(lane));
         crowdOf(r).updateAgentParameters(r.crowd, &p);
     }
     r.speed = a.speed;
@@ -433,23 +418,23 @@ void NavigationService::Impl::syncSettings(AgentRecord& r) {
 }
 
 // Hands the crowd what the agent's fields ask for; a target the crowd already has is left alone.
-void NavigationService::Impl::steer(AgentRecord& r) {
+void NavigationService::Impl::steer(AgentRecord& r, int lane) {
     NavMeshAgent& a = *r.agent;
     const dtCrowdAgent* ag = crowdOf(r).getAgent(r.crowd);
     if (!a.hasDestination_) {
-        if (r.mode != Mode::None) halt(r);
+        if (r.mode != Mode::None) halt(r, lane);
         r.mode = Mode::None;
         return;
     }
     if (a.isStopped) {
-        if (r.mode != Mode::Halted) halt(r);
+        if (r.mode != Mode::Halted) halt(r, lane);
         r.mode = Mode::Halted;
         return;
     }
     const Vec3 pos = toVec(ag->npos);
     if (horizontalDistance(pos, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance)) {
         if (r.mode != Mode::Arrived) {
-            halt(r);
+            halt(r, lane);
             r.arrivedAt = pos;
         }
         r.mode = Mode::Arrived;
@@ -460,38 +445,38 @@ void NavigationService::Impl::steer(AgentRecord& r) {
     if (same && (r.mode == Mode::Moving || r.mode == Mode::Unreachable)) return;
     if (same && r.mode == Mode::Arrived && horizontalDistance(pos, r.arrivedAt) <= kPushedDistance) return;
     if (r.mode == Mode::Moving && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
-        (a.destination_ - r.requested).length() < kNudgeDistance && nudgeTarget(r))
+        (a.destination_ - r.requested).length() < kNudgeDistance && nudgeTarget(r, lane))
         return;
-    request(r);
+    request(r, lane);
 }
 
-void NavigationService::Impl::request(AgentRecord& r) {
+void NavigationService::Impl::request(AgentRecord& r, int lane) {
     NavMeshAgent& a = *r.agent;
     r.requested = a.destination_;
     dtPolyRef ref = 0;
     float pt[3];
     const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
     {
-        LibraryClock clock(clockOf(r));
-        if (dtStatusFailed(queryOf(r).findNearestPoly(target, kTargetExtents, filter(), &ref, pt))) ref = 0;
+        LibraryClock clock(clockOf(lane));
+        if (dtStatusFailed(queryOf(r, lane).findNearestPoly(target, kTargetExtents, filter(), &ref, pt))) ref = 0;
         if (ref && crowdOf(r).requestMoveTarget(r.crowd, ref, pt)) {
             r.mode = Mode::Moving;
             return;
         }
     }
-    halt(r);
+    halt(r, lane);
     r.mode = Mode::Unreachable;
 }
 
 // A destination that moved a little (a walking hero) slides the end of the current path along
 // the ground, in place of a new path search every frame.
-bool NavigationService::Impl::nudgeTarget(AgentRecord& r) {
+bool NavigationService::Impl::nudgeTarget(AgentRecord& r, int lane) {
     NavMeshAgent& a = *r.agent;
     dtCrowdAgent* ag = crowdOf(r).getEditableAgent(r.crowd);
     const float target[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
     {
-        LibraryClock clock(clockOf(r));
-        if (!ag->corridor.moveTargetPosition(target, &queryOf(r), filter())) return false;
+        LibraryClock clock(clockOf(lane));
+        if (!ag->corridor.moveTargetPosition(target, &queryOf(r, lane), filter())) return false;
     }
     dtVcopy(ag->targetPos, ag->corridor.getTarget());
     ag->targetRef = ag->corridor.getLastPoly();
@@ -500,19 +485,19 @@ bool NavigationService::Impl::nudgeTarget(AgentRecord& r) {
 }
 
 // After the crowd moved: stop within stoppingDistance, or where the path ends short of the destination.
-void NavigationService::Impl::checkArrival(AgentRecord& r) {
+void NavigationService::Impl::checkArrival(AgentRecord& r, int lane) {
     if (r.mode != Mode::Moving) return;
     const NavMeshAgent& a = *r.agent;
     const dtCrowdAgent* ag = crowdOf(r).getAgent(r.crowd);
     if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {  // no path could be planned
-        halt(r);
+        halt(r, lane);
         r.mode = Mode::Unreachable;
         return;
     }
     const Vec3 pos = toVec(ag->npos);
     const bool within = horizontalDistance(pos, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance);
-    if (!within && !atPathEnd(r, *ag)) return;
-    halt(r);
+    if (!within && !atPathEnd(r, *ag, lane)) return;
+    halt(r, lane);
     r.mode = Mode::Arrived;
     r.arrivedAt = pos;
 }
@@ -520,7 +505,7 @@ void NavigationService::Impl::checkArrival(AgentRecord& r) {
 // The end of the path counts as reached when the agent is on it, or, where the end lies against
 // the mesh's edge (a beach below a target on another island, a goal by a wall), as close as the
 // crowd's wall avoidance lets it come: within its radius.
-bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) {
+bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag, int lane) {
     if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return false;
     const float* end = ag.corridor.getTarget();
     const float toEnd = horizontalDistance(toVec(ag.npos), toVec(end));
@@ -529,8 +514,8 @@ bool NavigationService::Impl::atPathEnd(AgentRecord& r, const dtCrowdAgent& ag) 
     if (toEnd > radius + kArriveDistance) return false;
     if (r.wallCheckedAt != toVec(end)) {
         float hitDist = radius, hitPos[3], hitNormal[3];
-        LibraryClock clock(clockOf(r));
-        if (dtStatusFailed(queryOf(r).findDistanceToWall(ag.corridor.getLastPoly(), end, radius + kArriveDistance, filter(), &hitDist,
+        LibraryClock clock(clockOf(lane));
+        if (dtStatusFailed(queryOf(r, lane).findDistanceToWall(ag.corridor.getLastPoly(), end, radius + kArriveDistance, filter(), &hitDist,
                                                      hitPos, hitNormal)))
             hitDist = radius + kArriveDistance;
         r.wallCheckedAt = toVec(end);
@@ -568,56 +553,61 @@ void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
 
 // ---------------------------------------------------------------- the service
 
-NavigationService::NavigationService(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
-NavigationService::~NavigationService() = default;
-
-// One part of the mesh: its agents steered, its crowd moved, arrivals checked and positions
-// written back. It touches only that part's crowd, query and agents.
-void NavigationService::Impl::stepRegion(int region, float dt) {
-    Crowd& c = crowds[region];
-    for (int i : c.members) {
-        syncSettings(agents[i]);
-        steer(agents[i]);
-    }
-    {
-        LibraryClock clock(c.micros);
-        c.crowd->update(dt, nullptr);
-    }
-    for (int i : c.members) {
-        checkArrival(agents[i]);
-        writeBack(agents[i], dt);
-    }
+// Calls pass(record, lane) for every agent of this step's crowds, in chunks on the threads.
+template <class F> void NavigationService::Impl::eachAgent(bool threaded, F pass) {
+    const int n = static_cast<int>(order.size());
+    auto task = [&](int chunk, int lane) {
+        for (int k = chunk * kChunk, end = std::min(n, k + kChunk); k < end; ++k) pass(agents[order[k]], lane);
+    };
+    const int chunks = (n + kChunk - 1) / kChunk;
+    if (threaded) workers.runLanes(chunks, task);
+    else for (int i = 0; i < chunks; ++i) task(i, 0);
 }
 
+// Agents moved by code are put back on the mesh; then every agent is steered, the crowds move
+// them, and arrivals are checked and positions written back. Each pass works on each agent
+// apart from the others, with the queries of its own thread.
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
     if (!m.mesh || dt <= 0) return;
-    if (const int crowds = m.threadedCrowds()) m.workers.wake(crowds);  // they get up while agents are placed
-    // Agents moved by code are put back on the mesh first: that may move them to another part.
+    const bool threaded = m.threaded();
+    if (threaded) m.workers.wake(m.workers.lanes());  // they get up while agents are placed
     for (Crowd& c : m.crowds) c.members.clear();
     for (int i = 0; i < static_cast<int>(m.agents.size()); ++i) {
         AgentRecord& r = m.agents[i];
-        if (m.movedByCode(r)) m.place(r, r.agent->transform().position());
+        if (m.movedByCode(r)) m.place(r, r.agent->transform().position());  // may move it to another part
         if (r.crowd >= 0) m.crowds[r.region].members.push_back(i);
     }
     m.busy.clear();
-    int placed = 0;
-    for (int region = 0; region < static_cast<int>(m.crowds.size()); ++region) {
-        Crowd& c = m.crowds[region];
-        c.micros = 0;
+    m.order.clear();
+    const int lanes = threaded ? m.workers.lanes() : 1;
+    bool ready = true;
+    for (Crowd& c : m.crowds) {
         if (c.members.empty()) continue;
-        m.busy.push_back(region);
-        placed += static_cast<int>(c.members.size());
+        ready = ready && c.crowd->prepareLanes(lanes);
+        m.busy.push_back(c.crowd.get());
+        m.order.insert(m.order.end(), c.members.begin(), c.members.end());
     }
-    // Waking the threads costs more than a few agents' step. On threads, the part that took
-    // longest is what the frame waited for: its library time is the step's.
-    auto run = [&](int i) { m.stepRegion(m.busy[i], dt); };
-    const bool threaded = placed >= kAgentsForThreads && m.busy.size() > 1 && m.workers.threads() > 0;
-    if (threaded) m.workers.run(static_cast<int>(m.busy.size()), run);
-    else for (int i = 0; i < static_cast<int>(m.busy.size()); ++i) run(i);
-    double library = 0;
-    for (int region : m.busy) library = threaded ? std::max(library, m.crowds[region].micros) : library + m.crowds[region].micros;
-    m.micros += library;
+    if (m.busy.empty()) return;
+    const bool onThreads = threaded && ready;
+    m.laneMicros.assign(lanes, 0.0);
+    m.eachAgent(onThreads, [&m](AgentRecord& r, int lane) {
+        m.syncSettings(r, lane);
+        m.steer(r, lane);
+    });
+    double crowdMicros = 0;
+    {
+        LibraryClock clock(crowdMicros);
+        nav::ParallelCrowd::update(m.busy.data(), static_cast<int>(m.busy.size()), dt, onThreads ? &m.workers : nullptr);
+    }
+    m.eachAgent(onThreads, [&m, dt](AgentRecord& r, int lane) {
+        m.checkArrival(r, lane);
+        m.writeBack(r, dt);
+    });
+    // On threads, the frame waited for the busiest thread.
+    double ours = 0;
+    for (double t : m.laneMicros) ours = onThreads ? std::max(ours, t) : ours + t;
+    m.micros += crowdMicros + ours;
 }
 
 void NavigationService::sceneCreated(Scene& scene) {
@@ -716,6 +706,9 @@ void NavigationService::warpAgent(NavMeshAgent& agent) {
     Impl& m = *impl_;
     if (AgentRecord* r = m.find(agent)) m.place(*r, agent.transform().position());
 }
+
+NavigationService::NavigationService(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+NavigationService::~NavigationService() = default;
 
 static const ServiceInstaller installNavigation{300, [](Engine& e) { e.addService<NavigationService>({Phase::Navigation}, e); }};
 

@@ -45,3 +45,30 @@ TEST(WorkerPool, AWakeWithoutTasksNeitherHangsNorLosesTheNextCall) {
     EXPECT_EQ(ran.load(), 10);
     pool.wake(5);
 }
+
+// Tasks told their lane can use that thread's own scratch: a lane is in range and never runs two
+// tasks at once. A call larger than one ticket holds still runs each task once.
+TEST(WorkerPool, ALaneRunsOneTaskAtATimeAndLargeCallsRunWhole) {
+    for (int threads : {0, 2, 5}) {
+        WorkerPool pool(threads);
+        std::vector<std::atomic<int>> inside(pool.lanes());
+        std::atomic<int> clashes{0}, outOfRange{0};
+        std::vector<std::atomic<int>> runs(70000);
+        auto task = [&](int i, int lane) {
+            if (lane < 0 || lane >= pool.lanes()) {
+                outOfRange.fetch_add(1);
+                return;
+            }
+            if (inside[lane].fetch_add(1) != 0) clashes.fetch_add(1);
+            if (i % 1000 == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+            runs[i].fetch_add(1);
+            inside[lane].fetch_sub(1);
+        };
+        pool.runLanes(static_cast<int>(runs.size()), task);
+        EXPECT_EQ(clashes.load(), 0) << threads;
+        EXPECT_EQ(outOfRange.load(), 0) << threads;
+        int wrong = 0;
+        for (auto& r : runs) wrong += r.load() != 1;
+        EXPECT_EQ(wrong, 0) << threads;
+    }
+}
