@@ -23,13 +23,17 @@ uint32_t generationOf(uint64_t t) { return static_cast<uint32_t>(t >> 32); }
 int countOf(uint64_t t) { return static_cast<int>(t >> 16 & 0xffff); }
 int nextOf(uint64_t t) { return static_cast<int>(t & 0xffff); }
 
-// Spins until done() holds or kSpinMicros have gone; true when it holds.
+// Spins until done() holds or kSpinMicros have gone; true when it holds. It yields now and then,
+// so that on a busy machine a spinning thread does not keep the thread it waits for off the core.
 template <class Done> bool spinFor(Done done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(WorkerPool::kSpinMicros);
     for (int k = 0;; ++k) {
         if (done()) return true;
         PLATFORM_CPU_RELAX();
-        if ((k & 63) == 63 && std::chrono::steady_clock::now() > until) return false;
+        if ((k & 63) == 63) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::yield();
+        }
     }
 }
 
@@ -49,9 +53,12 @@ void WorkerPool::setThreads(int threads) {
     threads_.clear();
     stopping_ = false;
     spinners_ = 0;
+    shares_ = std::make_unique<Share[]>(threads + 1);
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work(i + 1); });
 }
 
+// Waking a thread is a system call of a few microseconds: the caller wakes one, and each thread
+// woken wakes two more, so the caller goes on at once and the threads are up in a few hops.
 void WorkerPool::wake(int tasks) {
     const int wanted = std::min(threads(), tasks - 1);
     if (wanted <= 0) return;
@@ -59,26 +66,30 @@ void WorkerPool::wake(int tasks) {
         std::lock_guard lock(mutex_);
         spinners_ = wanted;
     }
-    for (int i = 0; i < wanted; ++i) wake_.notify_one();
+    wake_.notify_one();
 }
 
 bool WorkerPool::posted(uint32_t seen) const {
     return generationOf(ticket_.load(std::memory_order_acquire)) != seen || stopping_.load(std::memory_order_relaxed);
 }
 
-// Claims and runs tasks of call `generation` until none is left. A claim succeeds only on the
-// ticket of that very call with a task left, so a thread that is late never runs a task twice or
-// a task of another call.
+// Claims and runs tasks of call `generation` until none is left: first those of its own lane's
+// share, then those left in the others'. A claim succeeds only on the share of that very call
+// with a task left, so a thread that is late never runs a task twice or a task of another call.
 void WorkerPool::drain(uint32_t generation, int lane) {
-    for (;;) {
-        uint64_t t = ticket_.load(std::memory_order_acquire);
-        if (generationOf(t) != generation || nextOf(t) >= countOf(t)) return;
-        const Call call = call_.load(std::memory_order_relaxed);
-        void* context = context_.load(std::memory_order_relaxed);
-        const int base = base_.load(std::memory_order_relaxed);
-        if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-        call(context, base + nextOf(t), lane);
-        finished_.fetch_add(1, std::memory_order_release);
+    const int lanes = this->lanes();
+    for (int o = 0; o < lanes; ++o) {
+        std::atomic<uint64_t>& share = shares_[(lane + o) % lanes].word;
+        for (;;) {
+            uint64_t t = share.load(std::memory_order_acquire);
+            if (generationOf(t) != generation || nextOf(t) >= countOf(t)) break;
+            const Call call = call_.load(std::memory_order_relaxed);
+            void* context = context_.load(std::memory_order_relaxed);
+            const int base = base_.load(std::memory_order_relaxed);
+            if (!share.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
+            call(context, base + nextOf(t), lane);
+            finished_.fetch_add(1, std::memory_order_release);
+        }
     }
 }
 
@@ -89,8 +100,13 @@ void WorkerPool::work(int lane) {
             std::unique_lock lock(mutex_);
             for (;;) {
                 wake_.wait(lock, [&] { return posted(seen) || spinners_ > 0; });
+                if (spinners_ > 0) {  // woken by a wake: pass it on before anything else
+                    const int more = std::min(2, --spinners_);
+                    lock.unlock();
+                    for (int i = 0; i < more; ++i) wake_.notify_one();
+                    lock.lock();
+                }
                 if (posted(seen)) break;
-                --spinners_;  // woken ahead of the tasks: wait for them awake
                 lock.unlock();
                 const bool came = spinFor([&] { return posted(seen); });
                 lock.lock();
@@ -119,14 +135,23 @@ void WorkerPool::runBatch(int base, int count) {
     base_.store(base, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
     ++generation_;
+    // Lane l's share is the l-th run of tasks: the same agents, say, go to the same thread at
+    // every call, and their data stays in its cache.
+    const int lanes = this->lanes();
+    for (int l = 0; l < lanes; ++l)
+        shares_[l].word.store(pack(generation_, count * (l + 1) / lanes, count * l / lanes), std::memory_order_release);
     ticket_.store(pack(generation_, count, 0), std::memory_order_release);
+    bool waking;
     {
         // A thread between its check of the ticket and its sleep holds the mutex: it sleeps
         // before the notify, or sees the ticket.
         std::lock_guard lock(mutex_);
-        spinners_ = 0;
+        waking = spinners_ > 0;
     }
-    wake_.notify_all();
+    // Threads still being woken by a wake join when they are up; waking the sleeping ones here
+    // would cost the caller a system call each. Tasks never wait for a thread: the caller takes
+    // whatever is left.
+    if (!waking) wake_.notify_all();
     drain(generation_, 0);
     auto allDone = [&] { return finished_.load(std::memory_order_acquire) == count; };
     if (!spinFor(allDone))

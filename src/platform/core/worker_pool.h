@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,11 +60,17 @@ private:
     std::condition_variable wake_;
     int spinners_ = 0;                    // threads still to get up for a wake, guarded by mutex_
     uint32_t generation_ = 0;             // the caller's count of calls
-    // The current call in one word, so that a task is claimed only while its call is current:
-    // generation << 32 | task count << 16 | next task.
-    std::atomic<uint64_t> ticket_{0};
-    std::atomic<int> finished_{0};        // tasks of the current call done
-    std::atomic<Call> call_{nullptr};
+    // The current call: generation << 32 | task count << 16. Claims and completions are each on
+    // cache lines of their own, apart from what tasks only read.
+    alignas(64) std::atomic<uint64_t> ticket_{0};
+    // Each lane's share of the call's tasks in one word, so that a task is claimed only while its
+    // call is current: generation << 32 | end << 16 | next task.
+    struct alignas(64) Share {
+        std::atomic<uint64_t> word{0};
+    };
+    std::unique_ptr<Share[]> shares_;
+    alignas(64) std::atomic<int> finished_{0};  // tasks of the current call done
+    alignas(64) std::atomic<Call> call_{nullptr};
     std::atomic<void*> context_{nullptr};
     std::atomic<int> base_{0};            // index of the ticket's first task in the call
     std::atomic<bool> stopping_{false};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <cmath>
 #include <string>
@@ -38,7 +39,6 @@ constexpr int kAvoidanceQuality = 1;         // preset index, 0 (cheap) .. 3 (be
 constexpr int kQueryNodes = 2048;
 constexpr int kAgentsForThreads = 64;        // fewer agents update on the frame's own thread
 constexpr unsigned kMaxWorkers = 7;          // threads beside the frame's own
-constexpr int kChunk = 24;                   // agents per task of a pass
 constexpr float kQueryRangeRadii = 12.0f;    // how far an agent looks for neighbours and walls
 
 // Adds the time of one library call to a running total.
@@ -103,7 +103,7 @@ struct Crowd {
     std::unique_ptr<nav::ParallelCrowd> crowd;
     int capacity = 0;
     int agents = 0;
-    std::vector<int> members;         // its agents' records, in registration order, this step
+    std::vector<int> recordOfSlot;    // this step's agent record of each crowd slot, -1 for none
 };
 
 struct NavigationService::Impl {
@@ -114,9 +114,11 @@ struct NavigationService::Impl {
     std::unordered_map<dtPolyRef, int> regionOfPoly;
     int initialCapacity = 16;
     WorkerPool workers;
-    std::vector<nav::ParallelCrowd*> busy;           // crowds with agents, this step
-    std::vector<int> order;                          // their agents' records, crowd by crowd
+    std::vector<int> busy;                           // regions with agents, this step
+    std::vector<nav::ParallelCrowd*> busyCrowds;     // their crowds
     std::vector<double> laneMicros;                  // time inside Detour on each thread, this step
+    std::vector<double> ownMicros;                   // time in our own work on agents on each thread
+    float stepDt = 0;
     float maxRadius = 0.6f;
     std::vector<AgentRecord> agents;  // by registration id
     unsigned nextId = 1;
@@ -172,7 +174,9 @@ struct NavigationService::Impl {
     // What an agent's work on thread `lane` uses, so that agents can be stepped at once.
     dtNavMeshQuery& queryOf(const AgentRecord& r, int lane) { return *crowds[r.region].crowd->query(lane); }
     double& clockOf(int lane) { return laneMicros[lane]; }
-    template <class F> void eachAgent(bool threaded, F pass);
+    template <class F> void onAgents(int crowd, int begin, int end, int lane, F work);
+    static void beforeCrowd(void* self, int crowd, int begin, int end, int lane);
+    static void afterCrowd(void* self, int crowd, int begin, int end, int lane);
     bool makeCrowd(int region, int cap);
     int addToCrowd(AgentRecord& r, const float* pos);
 
@@ -553,61 +557,79 @@ void NavigationService::Impl::writeBack(AgentRecord& r, float dt) {
 
 // ---------------------------------------------------------------- the service
 
-// Calls pass(record, lane) for every agent of this step's crowds, in chunks on the threads.
-template <class F> void NavigationService::Impl::eachAgent(bool threaded, F pass) {
-    const int n = static_cast<int>(order.size());
-    auto task = [&](int chunk, int lane) {
-        for (int k = chunk * kChunk, end = std::min(n, k + kChunk); k < end; ++k) pass(agents[order[k]], lane);
-    };
-    const int chunks = (n + kChunk - 1) / kChunk;
-    if (threaded) workers.runLanes(chunks, task);
-    else for (int i = 0; i < chunks; ++i) task(i, 0);
+// The work on agents before the crowds step and after they moved them, inside the crowds' passes.
+// It times itself, so that the step can tell its own share from Detour's.
+template <class F> void NavigationService::Impl::onAgents(int crowd, int begin, int end, int lane, F work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double inLibrary = laneMicros[lane];
+    const nav::ParallelCrowd& c = *busyCrowds[crowd];
+    const std::vector<int>& records = crowds[busy[crowd]].recordOfSlot;
+    for (int j = begin; j < end; ++j)
+        if (const int i = records[c.activeSlot(j)]; i >= 0) work(agents[i]);
+    const double spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    ownMicros[lane] += spent - (laneMicros[lane] - inLibrary);
 }
 
-// Agents moved by code are put back on the mesh; then every agent is steered, the crowds move
-// them, and arrivals are checked and positions written back. Each pass works on each agent
-// apart from the others, with the queries of its own thread.
+void NavigationService::Impl::beforeCrowd(void* self, int crowd, int begin, int end, int lane) {
+    Impl& m = *static_cast<Impl*>(self);
+    m.onAgents(crowd, begin, end, lane, [&](AgentRecord& r) {
+        m.syncSettings(r, lane);
+        m.steer(r, lane);
+    });
+}
+
+void NavigationService::Impl::afterCrowd(void* self, int crowd, int begin, int end, int lane) {
+    Impl& m = *static_cast<Impl*>(self);
+    m.onAgents(crowd, begin, end, lane, [&](AgentRecord& r) {
+        m.checkArrival(r, lane);
+        m.writeBack(r, m.stepDt);
+    });
+}
+
+// Agents moved by code are put back on the mesh; then the crowds step, with each agent steered
+// before and its arrival checked and position written back after, on the worker threads.
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
     if (!m.mesh || dt <= 0) return;
     const bool threaded = m.threaded();
     if (threaded) m.workers.wake(m.workers.lanes());  // they get up while agents are placed
-    for (Crowd& c : m.crowds) c.members.clear();
+    for (Crowd& c : m.crowds) std::fill(c.recordOfSlot.begin(), c.recordOfSlot.end(), -1);
     for (int i = 0; i < static_cast<int>(m.agents.size()); ++i) {
         AgentRecord& r = m.agents[i];
         if (m.movedByCode(r)) m.place(r, r.agent->transform().position());  // may move it to another part
-        if (r.crowd >= 0) m.crowds[r.region].members.push_back(i);
+        if (r.crowd < 0) continue;
+        std::vector<int>& slots = m.crowds[r.region].recordOfSlot;
+        if (static_cast<int>(slots.size()) <= r.crowd) slots.resize(m.crowds[r.region].capacity, -1);
+        slots[r.crowd] = i;
     }
-    m.busy.clear();
-    m.order.clear();
     const int lanes = threaded ? m.workers.lanes() : 1;
     bool ready = true;
-    for (Crowd& c : m.crowds) {
-        if (c.members.empty()) continue;
+    m.busy.clear();
+    m.busyCrowds.clear();
+    for (int region = 0; region < static_cast<int>(m.crowds.size()); ++region) {
+        Crowd& c = m.crowds[region];
+        if (!c.agents) continue;
         ready = ready && c.crowd->prepareLanes(lanes);
-        m.busy.push_back(c.crowd.get());
-        m.order.insert(m.order.end(), c.members.begin(), c.members.end());
+        m.busy.push_back(region);
+        m.busyCrowds.push_back(c.crowd.get());
     }
     if (m.busy.empty()) return;
-    const bool onThreads = threaded && ready;
     m.laneMicros.assign(lanes, 0.0);
-    m.eachAgent(onThreads, [&m](AgentRecord& r, int lane) {
-        m.syncSettings(r, lane);
-        m.steer(r, lane);
-    });
-    double crowdMicros = 0;
+    m.ownMicros.assign(lanes, 0.0);
+    m.stepDt = dt;
+    const nav::ParallelCrowd::AgentHooks hooks{&m, &Impl::beforeCrowd, &Impl::afterCrowd};
+    const bool onThreads = threaded && ready;
+    double micros = 0;
     {
-        LibraryClock clock(crowdMicros);
-        nav::ParallelCrowd::update(m.busy.data(), static_cast<int>(m.busy.size()), dt, onThreads ? &m.workers : nullptr);
+        LibraryClock clock(micros);
+        nav::ParallelCrowd::update(m.busyCrowds.data(), static_cast<int>(m.busyCrowds.size()), dt,
+                                   onThreads ? &m.workers : nullptr, &hooks);
     }
-    m.eachAgent(onThreads, [&m, dt](AgentRecord& r, int lane) {
-        m.checkArrival(r, lane);
-        m.writeBack(r, dt);
-    });
-    // On threads, the frame waited for the busiest thread.
+    // Detour's share of the step is the step less our own work on the agents; on threads, the
+    // frame waited for the busiest thread's.
     double ours = 0;
-    for (double t : m.laneMicros) ours = onThreads ? std::max(ours, t) : ours + t;
-    m.micros += crowdMicros + ours;
+    for (double t : m.ownMicros) ours = onThreads ? std::max(ours, t) : ours + t;
+    m.micros += std::max(0.0, micros - ours);
 }
 
 void NavigationService::sceneCreated(Scene& scene) {

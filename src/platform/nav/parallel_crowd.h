@@ -58,8 +58,22 @@ public:
     // Makes queries for `lanes` threads; false when Detour has no memory for them.
     bool prepareLanes(int lanes);
 
+    // Work of the caller's on agents, done in the step's first pass before the crowd looks at them,
+    // and in its last pass once the crowd has moved them: on active agents [begin, end) (see
+    // activeSlot) of crowd `crowd` of the update. Like the crowd's own work, it may touch each of
+    // those agents alone.
+    struct AgentHooks {
+        void* context = nullptr;
+        void (*before)(void* context, int crowd, int begin, int end, int lane) = nullptr;
+        void (*after)(void* context, int crowd, int begin, int end, int lane) = nullptr;
+    };
+    // The slot of the update's j-th active agent.
+    int activeSlot(int j) const { return indexOf(active_[j]); }
+
+    struct Seen;
+
     // One step of `dt` for each crowd, on the pool's threads (null: on the caller alone).
-    static void update(ParallelCrowd* const* crowds, int count, float dt, WorkerPool* pool);
+    static void update(ParallelCrowd* const* crowds, int count, float dt, WorkerPool* pool, const AgentHooks* hooks = nullptr);
     void update(float dt, WorkerPool* pool) {
         ParallelCrowd* self = this;
         update(&self, 1, dt, pool);
@@ -85,7 +99,7 @@ private:
     void fillGrid();
     void findNeighboursAndSteer(dtCrowdAgent& ag, const Lane& lane);
     void planVelocity(dtCrowdAgent& ag, const Lane& lane);
-    void integrate(dtCrowdAgent& ag, float dt);
+    void integrate(const dtCrowdAgent& ag, float dt);
     void separate(dtCrowdAgent& ag, int iteration);
     void moveAlongSurface(dtCrowdAgent& ag, const Lane& lane);
     void animateOffMesh(dtCrowdAgent& ag, float dt);
@@ -98,6 +112,9 @@ private:
     int activeCount_ = 0;
     std::vector<dtCrowdAgentAnimation> anims_;
     std::vector<float> collisionPositions_; // two positions per slot: the collision passes read one, write the other
+    std::vector<float> integratedVelocities_;  // the velocity integrate found, taken up by the first collision pass
+    std::vector<Seen> seen_;                // by slot: what the passes read of other agents
+    std::vector<float> desired_;            // by slot: desired velocities, for avoidance
     dtPathQueue pathQueue_;
     std::vector<dtPolyRef> pathResult_;
     dtProximityGrid* grid_ = nullptr;
