@@ -11,6 +11,7 @@
 // Per N it prints one line with local avoidance on and one with it off:
 //   crowd N=400 median_us=812.5 p99_us=1300.2 physics_share=0.21 peak_mib=38.2 arrivals=1234
 //   crowd-noavoid N=400 ...
+// physics_us and bullet_us are the mean per frame of the whole physics service and of Bullet inside it.
 // Each run is a child process of its own, so peak_mib is the peak of that run alone.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -228,7 +229,7 @@ void run(int n, bool avoidance) {
     FrameInput in;
     for (int i = 0; i < warmup; ++i) world.frame(in);
     const Counters base = counters;
-    const double bullet0 = physics.libraryMicros(), detour0 = nav.libraryMicros();
+    const double bullet0 = physics.libraryMicros(), service0 = physics.serviceMicros(), detour0 = nav.libraryMicros();
     const int64_t steps0 = physics.stepCount();
     std::vector<double> us;
     us.reserve(frames);
@@ -252,12 +253,13 @@ void run(int n, bool avoidance) {
     getrusage(RUSAGE_SELF, &ru);
     std::printf("%s N=%d median_us=%.1f p99_us=%.1f physics_share=%.2f peak_mib=%.1f arrivals=%ld"
                 " nav_share=%.2f timeouts=%ld hits=%ld overlaps_per_step=%.1f ball_respawns=%ld"
-                " crowded_pairs=%.1f\n",
+                " crowded_pairs=%.1f physics_us=%.1f bullet_us=%.1f\n",
                 avoidance ? "crowd" : "crowd-noavoid", n, median, p99, (physics.libraryMicros() - bullet0) / total,
                 ru.ru_maxrss / 1024.0, counters.arrivals - base.arrivals, (nav.libraryMicros() - detour0) / total,
                 counters.timeouts - base.timeouts, counters.hits - base.hits,
                 static_cast<double>(counters.overlaps - base.overlaps) / std::max<int64_t>(1, physics.stepCount() - steps0),
-                counters.respawns - base.respawns, static_cast<double>(crowded) / std::max(1L, crowdSamples));
+                counters.respawns - base.respawns, static_cast<double>(crowded) / std::max(1L, crowdSamples),
+                (physics.serviceMicros() - service0) / frames, (physics.libraryMicros() - bullet0) / frames);
     std::fflush(stdout);
 }
 
