@@ -262,6 +262,15 @@ void PhysicsWorld::Impl::build(PhysicsBody& b, bool newShape) {
     obj.forceActivationState(cfg.mode == BodyMode::Kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     obj.setDeactivationTime(0);
     addToWorld(b);
+    if (cfg.mode == BodyMode::Static && b.inWorld) newStatics.push_back(&obj);
+}
+
+void PhysicsWorld::Impl::settleStatics() {
+    // A static body stays awake for the step after it is built, so that it meets bodies already
+    // asleep where it appears; from then on the pairs it has keep their contacts, and a pair of
+    // two sleepers is not tested again until one of them wakes or moves.
+    for (btCollisionObject* o : newStatics) o->forceActivationState(ISLAND_SLEEPING);
+    newStatics.clear();
 }
 
 void PhysicsWorld::Impl::refresh(PhysicsBody& b) {
@@ -271,8 +280,10 @@ void PhysicsWorld::Impl::refresh(PhysicsBody& b) {
 
 void PhysicsWorld::Impl::refreshAll(bool updateAabbs) {
     refreshMasks();
-    for (auto& b : bodies) refresh(*b);
-    for (auto& b : bodies) syncPose(*b, updateAabbs);
+    for (auto& b : bodies) {  // one pass: each body's memory is fetched once
+        refresh(*b);
+        syncPose(*b, updateAabbs);
+    }
     updateStaleAabbs();
     lastSyncFrame = engine.time().frameCount;
 }
@@ -331,6 +342,7 @@ void PhysicsWorld::Impl::addToWorld(PhysicsBody& b) {
 void PhysicsWorld::Impl::removeFromWorld(PhysicsBody& b) {
     if (!b.inWorld) return;
     if (!staleAabbs.empty()) std::erase(staleAabbs, b.object.get());
+    if (!newStatics.empty()) std::erase(newStatics, b.object.get());
     if (btRigidBody* r = b.rigid())
         world->removeRigidBody(r);
     else

@@ -79,22 +79,33 @@ void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(C
     // is still active and enabled.
     if (!exit && (!registered(c.a, c.idA) || !registered(c.b, c.idB))) return;
     const uint64_t epoch = sceneEpoch;
-    // Components found without this callback of their own are passed over.
+    // Components found without this callback of their own are passed over, and a body remembers
+    // which they are, so an object without any listener costs no visit to its components.
+    const int slot = callback == &Component::OnTriggerEnter ? 0 : callback == &Component::OnTriggerStay ? 1 : 2;
     const unsigned char idle = callback == &Component::OnTriggerStay    ? Component::kIdleTriggerStay
                                : callback == &Component::OnTriggerEnter ? Component::kIdleTriggerEnter
                                : callback == &Component::OnTriggerExit  ? Component::kIdleTriggerExit
                                                                         : 0;
-    auto sendTo = [&](Collider& self, Collider& other) {
+    auto sendTo = [&](Collider& self, Collider& other, uint32_t id) {
         if (exit && !self.isActiveAndEnabled()) return;
-        GameObject& o = self.gameObject();
-        const auto& comps = o.components();
-        for (size_t i = 0; i < comps.size() && epoch == sceneEpoch; ++i) {
+        const auto& comps = self.gameObject().components();
+        uint64_t spare = 0;
+        uint64_t* known = idle && registered(&self, id) ? &self.body_->quiet[slot] : &spare;
+        if (const size_t n = comps.size(); n < 64 && *known == (uint64_t{1} << n) - 1) return;
+        for (size_t i = 0; i < comps.size(); ++i) {
+            const uint64_t bit = i < 64 ? uint64_t{1} << i : 0;
+            if (*known & bit) continue;
             Component* comp = comps[i].get();
-            if (!comp->isIdle(idle) && comp->isActiveAndEnabled()) (comp->*callback)(other);
+            if (!comp->isIdle(idle) && comp->isActiveAndEnabled()) {
+                (comp->*callback)(other);
+                if (epoch != sceneEpoch) return;
+                if (!registered(&self, id)) known = &spare;  // the call took this collider out
+            }
+            if (comp->isIdle(idle)) *known |= bit;
         }
     };
-    sendTo(*c.a, *c.b);
-    if (epoch == sceneEpoch) sendTo(*c.b, *c.a);
+    sendTo(*c.a, *c.b, c.idA);
+    if (epoch == sceneEpoch) sendTo(*c.b, *c.a, c.idB);
 }
 
 }  // namespace platform

@@ -24,6 +24,7 @@ class btQuaternion;
 class btRigidBody;
 class btTriangleMesh;
 class btVector3;
+struct btCollisionAlgorithmCreateFunc;
 struct btOverlapFilterCallback;
 
 namespace platform {
@@ -102,6 +103,9 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a carrier
     bool inWorld = false;
+    // Per contact callback (enter, stay, exit), bit k: the object's component k has no handler of
+    // its own. Components are only ever appended and a handler never appears, so bits stay true.
+    uint64_t quiet[3] = {0, 0, 0};
 
     btRigidBody* rigid() const;
     bool dynamic() const { return config.mode == BodyMode::Dynamic && rigid(); }
@@ -119,6 +123,10 @@ struct Contact {
 // The record behind a Bullet object of the world (its user pointer); null for query objects.
 PhysicsBody* bodyOf(const btCollisionObject* o);
 
+// Makes the dispatcher test capsules against spheres in closed form (physics_capsule_sphere.cpp);
+// the dispatcher uses the returned function until it is destroyed.
+std::unique_ptr<btCollisionAlgorithmCreateFunc> registerCapsuleSphere(btCollisionDispatcher& dispatcher);
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     ~Impl();
@@ -127,6 +135,7 @@ struct PhysicsWorld::Impl {
     // Bullet's world and its parts; the world goes first when they are destroyed.
     std::unique_ptr<btDefaultCollisionConfiguration> collisionConfig;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> capsuleSphere;  // outlives the world's pairs
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btConstraintSolver> solver;
     std::unique_ptr<btOverlapFilterCallback> filter;
@@ -135,6 +144,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // ascending ids
     std::vector<Collider*> pending;                    // enabled, not built yet
     std::vector<btCollisionObject*> staleAabbs;        // moved between steps: broadphase bounds to update
+    std::vector<btCollisionObject*> newStatics;        // static bodies built since the last step, awake
     uint32_t nextId = 1;
     int masks[32];                                     // per layer: the layers it meets
     std::vector<std::pair<int, int>> maskSource;       // the matrix the masks were made from
@@ -172,6 +182,7 @@ struct PhysicsWorld::Impl {
     void refreshAll(bool updateAabbs);
     void syncPose(PhysicsBody& b, bool updateAabb);
     void updateStaleAabbs();
+    void settleStatics();
     void prepareQuery();
     void addToWorld(PhysicsBody& b);
     void removeFromWorld(PhysicsBody& b);

@@ -40,6 +40,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
     : engine(e),
       collisionConfig(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(collisionConfig.get())),
+      capsuleSphere(registerCapsuleSphere(*dispatcher)),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter(std::make_unique<PairFilter>()),
@@ -51,6 +52,9 @@ PhysicsWorld::Impl::Impl(Engine& e)
     // so a walker's leaf is refitted (and queried for new pairs) every few steps, not at each one.
     // Pairs only get a little looser; the narrow phase decides every contact as before.
     static_cast<btDbvtBroadphase*>(broadphase.get())->m_prediction = 1.0f;
+    // Bounds are brought up to date at each step only for awake bodies: static ones sleep (see
+    // settleStatics), and whatever moves is awake or gets its bounds from a rebuild.
+    world->setForceUpdateAllAabbs(false);
     std::fill(std::begin(masks), std::end(masks), -1);
 }
 
@@ -63,6 +67,7 @@ void PhysicsWorld::Impl::fixedStep(float h) {
     flush();
     refreshAll(false);  // the step itself brings every moved body's bounds up to date
     inLibrary([&] { world->stepSimulation(h, 0, h); });
+    settleStatics();
     writeBack();
     collectContacts();
     report();

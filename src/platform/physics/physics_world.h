@@ -107,6 +107,8 @@ private:
 // - Moved transforms are copied into the world before every step, and before the first query
 //   (sweep, overlap) of a frame that had no step; a collider moved after that within the same
 //   frame is seen where the last copy found it. A controller's own pose is read at every move.
+// - A static body sleeps from the step after it was built: Bullet no longer refreshes its bounds
+//   nor tests it against bodies that sleep too, whose contacts with it stay as last found.
 // - libraryMicros counts the Bullet calls: steps, sweeps, rays, contact tests and broadphase
 //   bound updates between steps.
 // - A scene that unloads loses its bodies and contacts without exit reports.

@@ -146,3 +146,20 @@ TEST(Rigidbody, CoinLikeBodyLandsFreezesAndIsWalkedThrough) {
     EXPECT_EQ(coinProbe.count("Exit hero"), 1);
     EXPECT_EQ(lander.landings, 1);
 }
+
+TEST(Rigidbody, ABodyAtRestMeetsStaticCollidersMadeWhereItLies) {
+    for (bool trigger : {true, false}) {
+        Drop w({0, 0.6f, 0});
+        w.start();
+        w.steps(200);  // fallen, at rest long enough to sleep
+        const Vec3 rest = w.pos();
+        auto& zone = w.box("zone", {0, 0.5f, 0}, {2, 2, 2}, trigger);
+        auto& zoneProbe = zone.gameObject().addComponent<ContactProbe>();
+        w.steps(3);
+        EXPECT_EQ(w.pos(), rest) << trigger;
+        const std::vector<std::string> seen =
+            trigger ? std::vector<std::string>{"Enter ball", "Stay ball", "Stay ball"} : std::vector<std::string>{"Collision ball"};
+        EXPECT_EQ(zoneProbe.events, seen) << trigger;
+        EXPECT_EQ(w.ballProbe->events.back(), trigger ? "Stay zone" : "Collision zone") << trigger;
+    }
+}

@@ -179,3 +179,18 @@ TEST(Triggers, CallbacksReachEnabledComponentsOfBothObjectsInRegistrationOrder) 
     EXPECT_TRUE(off.events.empty());
     EXPECT_EQ(z2probe.events, (Events{"Enter ball", "Stay ball"}));
 }
+
+TEST(Triggers, AListenerAddedToAQuietObjectHearsTheNextStep) {
+    World w;
+    auto& zone = w.box("zone", {0, 0, 0}, {2, 2, 2}, true);  // nothing on it listens yet
+    auto& ball = w.sphere("ball", {0, 0, 0}, 0.3f);
+    ball.gameObject().addComponent<Rigidbody>().isKinematic = true;
+    w.start();
+    w.steps(3);
+    auto& late = zone.gameObject().addComponent<ContactProbe>();
+    w.steps(1);
+    EXPECT_EQ(late.events, Events{"Stay ball"});
+    ball.transform().setPosition({5, 0, 0});
+    w.steps(1);
+    EXPECT_EQ(late.events.back(), "Exit ball");
+}
