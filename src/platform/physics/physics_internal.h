@@ -123,9 +123,13 @@ struct Contact {
 // The record behind a Bullet object of the world (its user pointer); null for query objects.
 PhysicsBody* bodyOf(const btCollisionObject* o);
 
-// Makes the dispatcher test capsules against spheres in closed form (physics_capsule_sphere.cpp);
-// the dispatcher uses the returned function until it is destroyed.
-std::unique_ptr<btCollisionAlgorithmCreateFunc> registerCapsuleSphere(btCollisionDispatcher& dispatcher);
+// Makes a dispatcher test spheres against capsules and boxes in closed form
+// (physics_sphere_pairs.cpp); it must outlive the dispatcher's use of them.
+struct SpherePairs {
+    explicit SpherePairs(btCollisionDispatcher& dispatcher);
+    ~SpherePairs();
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> capsule, box;
+};
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
@@ -135,7 +139,7 @@ struct PhysicsWorld::Impl {
     // Bullet's world and its parts; the world goes first when they are destroyed.
     std::unique_ptr<btDefaultCollisionConfiguration> collisionConfig;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> capsuleSphere;  // outlives the world's pairs
+    SpherePairs spherePairs;  // outlives the world's pairs
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btConstraintSolver> solver;
     std::unique_ptr<btOverlapFilterCallback> filter;

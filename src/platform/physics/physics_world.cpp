@@ -40,7 +40,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
     : engine(e),
       collisionConfig(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(collisionConfig.get())),
-      capsuleSphere(registerCapsuleSphere(*dispatcher)),
+      spherePairs(*dispatcher),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter(std::make_unique<PairFilter>()),
