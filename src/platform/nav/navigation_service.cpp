@@ -174,6 +174,9 @@ struct NavigationService::Impl {
     // What an agent's work on thread `lane` uses, so that agents can be stepped at once.
     dtNavMeshQuery& queryOf(const AgentRecord& r, int lane) { return *crowds[r.region].crowd->query(lane); }
     double& clockOf(int lane) { return laneMicros[lane]; }
+    void placeMovedAgents();
+    bool collectBusy(int lanes);
+    void stepCrowds(float dt, bool onThreads);
     template <class F> void onAgents(int crowd, int begin, int end, int lane, F work);
     static void beforeCrowd(void* self, int crowd, int begin, int end, int lane);
     static void afterCrowd(void* self, int crowd, int begin, int end, int lane);
@@ -586,50 +589,62 @@ void NavigationService::Impl::afterCrowd(void* self, int crowd, int begin, int e
     });
 }
 
-// Agents moved by code are put back on the mesh; then the crowds step, with each agent steered
-// before and its arrival checked and position written back after, on the worker threads.
+// Agents moved by code go back on the mesh first, which may move them to another part; and each
+// crowd learns which record each of its slots holds.
+void NavigationService::Impl::placeMovedAgents() {
+    for (Crowd& c : crowds) std::fill(c.recordOfSlot.begin(), c.recordOfSlot.end(), -1);
+    for (int i = 0; i < static_cast<int>(agents.size()); ++i) {
+        AgentRecord& r = agents[i];
+        if (movedByCode(r)) place(r, r.agent->transform().position());
+        if (r.crowd < 0) continue;
+        std::vector<int>& slots = crowds[r.region].recordOfSlot;
+        if (static_cast<int>(slots.size()) <= r.crowd) slots.resize(crowds[r.region].capacity, -1);
+        slots[r.crowd] = i;
+    }
+}
+
+// The crowds with agents, ready for `lanes` threads; false when one could not get them.
+bool NavigationService::Impl::collectBusy(int lanes) {
+    bool ready = true;
+    busy.clear();
+    busyCrowds.clear();
+    for (int region = 0; region < static_cast<int>(crowds.size()); ++region) {
+        Crowd& c = crowds[region];
+        if (!c.agents) continue;
+        ready = ready && c.crowd->prepareLanes(lanes);
+        busy.push_back(region);
+        busyCrowds.push_back(c.crowd.get());
+    }
+    laneMicros.assign(lanes, 0.0);
+    ownMicros.assign(lanes, 0.0);
+    return ready;
+}
+
+// The crowds step, with each agent steered before and its arrival checked and position written
+// back after. Detour's share of the step is the step less our own work on the agents; on
+// threads, the frame waited for the busiest thread's.
+void NavigationService::Impl::stepCrowds(float dt, bool onThreads) {
+    stepDt = dt;
+    const nav::ParallelCrowd::AgentHooks hooks{this, &Impl::beforeCrowd, &Impl::afterCrowd};
+    double step = 0;
+    {
+        LibraryClock clock(step);
+        nav::ParallelCrowd::update(busyCrowds.data(), static_cast<int>(busyCrowds.size()), dt, onThreads ? &workers : nullptr,
+                                   &hooks);
+    }
+    double ours = 0;
+    for (double t : ownMicros) ours = onThreads ? std::max(ours, t) : ours + t;
+    micros += std::max(0.0, step - ours);
+}
+
 void NavigationService::step(Phase, float dt) {
     Impl& m = *impl_;
     if (!m.mesh || dt <= 0) return;
     const bool threaded = m.threaded();
     if (threaded) m.workers.wake(m.workers.lanes());  // they get up while agents are placed
-    for (Crowd& c : m.crowds) std::fill(c.recordOfSlot.begin(), c.recordOfSlot.end(), -1);
-    for (int i = 0; i < static_cast<int>(m.agents.size()); ++i) {
-        AgentRecord& r = m.agents[i];
-        if (m.movedByCode(r)) m.place(r, r.agent->transform().position());  // may move it to another part
-        if (r.crowd < 0) continue;
-        std::vector<int>& slots = m.crowds[r.region].recordOfSlot;
-        if (static_cast<int>(slots.size()) <= r.crowd) slots.resize(m.crowds[r.region].capacity, -1);
-        slots[r.crowd] = i;
-    }
-    const int lanes = threaded ? m.workers.lanes() : 1;
-    bool ready = true;
-    m.busy.clear();
-    m.busyCrowds.clear();
-    for (int region = 0; region < static_cast<int>(m.crowds.size()); ++region) {
-        Crowd& c = m.crowds[region];
-        if (!c.agents) continue;
-        ready = ready && c.crowd->prepareLanes(lanes);
-        m.busy.push_back(region);
-        m.busyCrowds.push_back(c.crowd.get());
-    }
-    if (m.busy.empty()) return;
-    m.laneMicros.assign(lanes, 0.0);
-    m.ownMicros.assign(lanes, 0.0);
-    m.stepDt = dt;
-    const nav::ParallelCrowd::AgentHooks hooks{&m, &Impl::beforeCrowd, &Impl::afterCrowd};
-    const bool onThreads = threaded && ready;
-    double micros = 0;
-    {
-        LibraryClock clock(micros);
-        nav::ParallelCrowd::update(m.busyCrowds.data(), static_cast<int>(m.busyCrowds.size()), dt,
-                                   onThreads ? &m.workers : nullptr, &hooks);
-    }
-    // Detour's share of the step is the step less our own work on the agents; on threads, the
-    // frame waited for the busiest thread's.
-    double ours = 0;
-    for (double t : m.ownMicros) ours = onThreads ? std::max(ours, t) : ours + t;
-    m.micros += std::max(0.0, micros - ours);
+    m.placeMovedAgents();
+    const bool ready = m.collectBusy(threaded ? m.workers.lanes() : 1);
+    if (!m.busy.empty()) m.stepCrowds(dt, threaded && ready);
 }
 
 void NavigationService::sceneCreated(Scene& scene) {
