@@ -20,6 +20,32 @@ bool boundsMeet(const btCollisionObject* a, const btCollisionObject* b) {
     return pa && pb && TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
 }
 
+// Orders contacts by pair, dropping repeats. A step's contacts come in Bullet's manifold order;
+// a radix pass per byte that varies between their keys (two or three for the ids a scene reaches)
+// costs a fraction of a comparison sort of a few hundred contacts.
+void sortPairs(std::vector<Contact>& list, std::vector<Contact>& spare) {
+    if (list.size() < 48) {
+        std::sort(list.begin(), list.end());
+    } else {
+        const size_t n = list.size();
+        uint64_t varies = 0;
+        for (const Contact& c : list) varies |= c.pair ^ list.front().pair;
+        spare.resize(n, list.front());
+        Contact* from = list.data();
+        Contact* to = spare.data();
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (!(varies >> shift & 0xff)) continue;
+            size_t start[257] = {};
+            for (size_t i = 0; i < n; ++i) ++start[(from[i].pair >> shift & 0xff) + 1];
+            for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+            for (size_t i = 0; i < n; ++i) to[start[from[i].pair >> shift & 0xff]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != list.data()) std::copy(from, from + n, list.data());  // each list keeps its own buffer
+    }
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::collectContacts() {
@@ -41,10 +67,8 @@ void PhysicsWorld::Impl::collectContacts() {
             currentCollisions.push_back(c);
         }
     }
-    for (auto* list : {&current, &currentCollisions}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
-    }
+    sortPairs(current, sortSpare);
+    sortPairs(currentCollisions, sortSpare);
 }
 
 void PhysicsWorld::Impl::report() {
@@ -77,7 +101,7 @@ void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(C
     auto registered = [](const Collider* col, uint32_t id) { return col->body_ && col->body_->id == id; };
     // Enter and stay need both colliders still in the world; an exit goes to whichever side
     // is still active and enabled.
-    if (!exit && (!registered(c.a, c.idA) || !registered(c.b, c.idB))) return;
+    if (!exit && (!registered(c.a, c.idA()) || !registered(c.b, c.idB()))) return;
     const uint64_t epoch = sceneEpoch;
     // Components found without this callback of their own are passed over, and a body remembers
     // which they are, so an object without any listener costs no visit to its components.
@@ -104,8 +128,8 @@ void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(C
             if (comp->isIdle(idle)) *known |= bit;
         }
     };
-    sendTo(*c.a, *c.b, c.idA);
-    if (epoch == sceneEpoch) sendTo(*c.b, *c.a, c.idB);
+    sendTo(*c.a, *c.b, c.idA());
+    if (epoch == sceneEpoch) sendTo(*c.b, *c.a, c.idB());
 }
 
 }  // namespace platform

@@ -113,11 +113,15 @@ struct PhysicsBody {
 
 // A touching pair, ordered by registration ids.
 struct Contact {
-    uint32_t idA = 0, idB = 0;  // idA < idB
+    Contact(uint32_t idA, uint32_t idB, Collider* a, Collider* b)
+        : pair(static_cast<uint64_t>(idA) << 32 | idB), a(a), b(b) {}
+    uint64_t pair = 0;  // idA << 32 | idB, idA < idB: one compare orders both
     Collider* a = nullptr;
     Collider* b = nullptr;
-    bool operator<(const Contact& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
-    bool operator==(const Contact& o) const { return idA == o.idA && idB == o.idB; }
+    uint32_t idA() const { return static_cast<uint32_t>(pair >> 32); }
+    uint32_t idB() const { return static_cast<uint32_t>(pair); }
+    bool operator<(const Contact& o) const { return pair < o.pair; }
+    bool operator==(const Contact& o) const { return pair == o.pair; }
 };
 
 // The record behind a Bullet object of the world (its user pointer); null for query objects.
@@ -153,7 +157,7 @@ struct PhysicsWorld::Impl {
     int masks[32];                                     // per layer: the layers it meets
     std::vector<std::pair<int, int>> maskSource;       // the matrix the masks were made from
     // Touching pairs of the last step, and this step's work lists.
-    std::vector<Contact> triggers, collisions, current, currentCollisions, exited, entered, stayed, struck;
+    std::vector<Contact> triggers, collisions, current, currentCollisions, exited, entered, stayed, struck, sortSpare;
     uint64_t sceneEpoch = 0;                           // bumped by every unload
 
     double accumulator = 0;

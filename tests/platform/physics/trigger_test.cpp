@@ -194,3 +194,48 @@ TEST(Triggers, AListenerAddedToAQuietObjectHearsTheNextStep) {
     w.steps(1);
     EXPECT_EQ(late.events.back(), "Exit ball");
 }
+
+namespace {
+// Appends "receiver<other" to a log shared by every object that carries it.
+class EnterLog : public Behaviour {
+    PLATFORM_COMPONENT(EnterLog)
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerEnter(Collider& other) override { log->push_back(gameObject().name + "<" + other.gameObject().name); }
+};
+PLATFORM_REFLECT(EnterLog) {}
+}  // namespace
+
+TEST(Triggers, ABigCrowdIsReportedInRegistrationOrder) {
+    World w;
+    auto& spinner = w.sphere("spinner", {50, 0, 0}, 0.1f);
+    w.start();
+    // Each registration takes a new id: push them past 250, so the crowd's ids cross 255.
+    for (int i = 0; i < 250; ++i) {
+        spinner.setEnabled(false);
+        spinner.setEnabled(true);
+        w.physics().overlapSphere({50, 0, 0}, 0.1f, LayerMask{~0u});
+    }
+    // Balls and three zones they all stand in, made in an order that mixes the two kinds.
+    std::vector<std::string> log, made;
+    auto add = [&](Collider& c) {
+        c.gameObject().addComponent<EnterLog>().log = &log;
+        made.push_back(c.gameObject().name);
+    };
+    for (int i = 0; i < 40; ++i) {
+        if (i % 15 == 7) add(w.box("zone" + std::to_string(i), {0, 0, 0}, {8, 8, 8}, true));
+        auto& ball = w.sphere("ball" + std::to_string(i), {0.1f * i - 2, 0, 0}, 0.2f);
+        ball.gameObject().addComponent<Rigidbody>().isKinematic = true;
+        add(ball);
+    }
+    std::vector<std::string> expected;  // pairs by the earlier-made side, then the later; both sides told
+    for (size_t i = 0; i < made.size(); ++i)
+        for (size_t j = i + 1; j < made.size(); ++j)
+            if ((made[i][0] == 'z') != (made[j][0] == 'z')) {
+                expected.push_back(made[i] + "<" + made[j]);
+                expected.push_back(made[j] + "<" + made[i]);
+            }
+    ASSERT_EQ(expected.size(), 2u * 3 * 40);
+    w.steps(1);
+    EXPECT_EQ(log, expected);
+}
