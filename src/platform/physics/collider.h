@@ -102,4 +102,5 @@ private:
 // - Adding a collider shape: add a ShapeKind, derive a class from Collider whose shape() returns
 //   it (with its dimensions in `size` or a new ShapeDesc member), reflect its fields with
 //   t.inherit<Collider>() in collider.cpp, and build the Bullet shape for the new kind in
-//   makeShape() in physics_world.cpp (scaling rules live there too).
+//   makeShape() in physics_bodies.cpp (scaling rules live there too). Bullet's general routine
+//   tests the new shape against the others; physics_sphere_pairs.cpp shows how to add a faster one.

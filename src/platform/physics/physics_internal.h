@@ -1,5 +1,6 @@
 // The physics service's own parts, shared by its .cpp files (physics_world, physics_bodies,
-// physics_contacts, physics_queries) and by nothing else. Bullet types are forward-declared only.
+// physics_contacts, physics_queries, physics_sphere_pairs) and by nothing else. Bullet types are
+// forward-declared only.
 #pragma once
 
 #include <chrono>

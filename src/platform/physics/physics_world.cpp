@@ -1,6 +1,7 @@
 // The physics service: Bullet's world, the fixed steps of the physics phase, statistics and the
 // entry points the physics components call. Its parts: physics_bodies.cpp (bodies and poses),
-// physics_contacts.cpp (contact reports), physics_queries.cpp (sweeps, rays, overlaps).
+// physics_contacts.cpp (contact reports), physics_queries.cpp (sweeps, rays, overlaps),
+// physics_sphere_pairs.cpp (closed-form contacts of spheres with capsules and boxes).
 #include "platform/physics/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
