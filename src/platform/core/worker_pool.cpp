@@ -23,10 +23,10 @@ uint32_t generationOf(uint64_t t) { return static_cast<uint32_t>(t >> 32); }
 int countOf(uint64_t t) { return static_cast<int>(t >> 16 & 0xffff); }
 int nextOf(uint64_t t) { return static_cast<int>(t & 0xffff); }
 
-// Spins until done() holds or kSpinMicros have gone; true when it holds. It yields now and then,
+// Spins until done() holds or `micros` have gone; true when it holds. It yields now and then,
 // so that on a busy machine a spinning thread does not keep the thread it waits for off the core.
-template <class Done> bool spinFor(Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(WorkerPool::kSpinMicros);
+template <class Done> bool spinFor(Done done, int micros = WorkerPool::kSpinMicros) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
     for (int k = 0;; ++k) {
         if (done()) return true;
         PLATFORM_CPU_RELAX();
@@ -96,7 +96,7 @@ void WorkerPool::drain(uint32_t generation, int lane) {
 void WorkerPool::work(int lane) {
     uint32_t seen = generationOf(ticket_.load(std::memory_order_acquire));
     for (;;) {
-        if (!spinFor([&] { return posted(seen); })) {
+        if (!spinFor([&] { return posted(seen); }, kLingerMicros)) {
             std::unique_lock lock(mutex_);
             for (;;) {
                 wake_.wait(lock, [&] { return posted(seen) || spinners_ > 0; });

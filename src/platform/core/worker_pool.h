@@ -3,9 +3,9 @@
 // they produce does not depend on how many threads there are.
 //
 // A sleeping thread takes tens of microseconds to wake, as long as a small task itself; a caller
-// that knows tasks are coming can `wake` the threads first. After a call, and after a wake, the
-// threads wait for the next call spinning for a short while before they sleep again, so that a
-// step made of several calls in a row pays the wake-up once.
+// that knows tasks are coming can `wake` the threads first. After a wake, and more briefly after a
+// call, the threads wait for the next call spinning before they sleep again, so that a step made
+// of several calls in a row pays the wake-up once.
 #pragma once
 
 #include <atomic>
@@ -45,7 +45,9 @@ public:
         runTasks(count, [](void* f, int i, int lane) { (*static_cast<F*>(f))(i, lane); }, &task);
     }
 
+    // How long threads spin for a call after a wake, and for the next call after one.
     static constexpr int kSpinMicros = 200;
+    static constexpr int kLingerMicros = 50;
 
 private:
     using Call = void (*)(void*, int, int);
