@@ -90,6 +90,7 @@ private:
     int indexOf(const dtCrowdAgent* ag) const { return static_cast<int>(ag - agents_.get()); }
     const dtQueryFilter* filterOf(const dtCrowdAgent& ag) const { return &filters_[ag.params.queryFilterType]; }
     bool requestMoveTargetReplan(int idx, dtPolyRef ref, const float* pos);
+    bool setMoveTarget(int idx, dtPolyRef ref, const float* pos, bool replan);
     int collectActive();
 
     // The passes of one step, in order; `lane` picks the thread's queries.
