@@ -77,7 +77,7 @@ json stressScene(int n) {
             .name("Ground").tag("Ground").layer("Ground").at({0, -0.5f, 0}));
     add(object("ui").name("Canvas").layer("UI"));
     add(instance("joystick", "joystick", "ui"));
-    add(instance("camera", "camera", {}, {{"", {{"transform", {{"position", at(-14, 22, -14)}, {"euler", at(45, 45, 0)}}}}}}));
+    add(instance("camera", "camera", {}, {{"", {{"transform", {{"position", at(14, 22, -14)}, {"euler", at(45, 315, 0)}}}}}}));
     add(object("retreat", json::array(), false).layer("UI").parent("ui"));
     add(instance("island_win_panel", "islandWinPanel", "ui"));
     add(object("audio", {component("AudioSource"),

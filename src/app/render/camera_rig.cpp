@@ -1,5 +1,6 @@
 #include "app/render/camera_rig.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/animator.h"
@@ -14,12 +15,23 @@ using platform::Vec3;
 
 namespace {
 
-// The default view without a scene camera: from the south-west, 45 degrees down.
-const platform::Quat kDefaultRotation = platform::Quat::euler(45, 45, 0);
+// The default view without a scene camera: from the south-east, 45 degrees down, so that the
+// stick's turned axes point at the screen's edges.
+const platform::Quat kDefaultRotation = platform::Quat::euler(45, 315, 0);
 
 platform::GameObject* find(platform::Engine& engine, const char* name) { return engine.scene().find(name); }
 
 }  // namespace
+
+Mat4 viewProjection(const CameraView& view, int width, int height) {
+    const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
+    float fov = view.fieldOfView;
+    if (aspect < 16.0f / 9.0f) {
+        float wide = std::atan(std::tan(fov * platform::kDeg2Rad / 2) * 16.0f / 9.0f);
+        fov = std::min(2 * std::atan(std::tan(wide) / aspect) * platform::kRad2Deg, 100.0f);
+    }
+    return Mat4::perspective(fov, aspect, view.nearClip, view.farClip) * Mat4::lookAt(view.eye, view.target, Vec3::up());
+}
 
 bool wantsBoatFraming(platform::Engine& engine) {
     auto* hero = find(engine, vocab::name::Player);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/engine.h"
+#include "app/render/mat4.h"
 #include "platform/core/math.h"
 
 namespace app {
@@ -35,6 +36,10 @@ private:
     float distance_ = kPlayerDistance;
     bool boat_ = false;
 };
+
+// World to clip space for a window of width x height pixels. A tall (phone) window keeps the
+// width of view a wide one has, seeing more above and below.
+Mat4 viewProjection(const CameraView& view, int width, int height);
 
 // The framing controller's request in this scene: true for "Boat".
 bool wantsBoatFraming(platform::Engine& engine);

@@ -55,12 +55,14 @@ struct Mat4 {
     static Mat4 trs(platform::Vec3 t, const platform::Quat& q, platform::Vec3 s) {
         return translation(t) * rotation(q) * scaling(s);
     }
-    // A view looking from eye at target; the camera looks down its -z (GL convention).
+    // A view looking from eye at target. The world is left-handed (y up, x right of z), eye space
+    // is GL's right-handed one looking down -z, so the view also flips handedness: the world's
+    // right, cross(up, forward), becomes +x on screen.
     static Mat4 lookAt(platform::Vec3 eye, platform::Vec3 target, platform::Vec3 up) {
         using platform::Vec3;
         Vec3 f = (target - eye).normalized();
-        Vec3 s = platform::cross(f, up).normalized();
-        Vec3 u = platform::cross(s, f);
+        Vec3 s = platform::cross(up, f).normalized();
+        Vec3 u = platform::cross(f, s);
         Mat4 r;
         r.at(0, 0) = s.x; r.at(0, 1) = s.y; r.at(0, 2) = s.z;
         r.at(1, 0) = u.x; r.at(1, 1) = u.y; r.at(1, 2) = u.z;

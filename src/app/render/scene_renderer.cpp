@@ -281,8 +281,8 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
 void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view) {
     if (list.billboards.empty()) return;
     Vec3 forward = (view.target - view.eye).normalized();
-    Vec3 right = platform::cross(forward, Vec3::up()).normalized();
-    Vec3 up = platform::cross(right, forward);
+    Vec3 right = platform::cross(Vec3::up(), forward).normalized();
+    Vec3 up = platform::cross(forward, right);
     std::vector<float> v;
     v.reserve(list.billboards.size() * 6 * 9);
     for (const Billboard& b : list.billboards) {
@@ -312,14 +312,7 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
 }
 
 void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height) {
-    const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
-    // A tall (phone) window keeps the width of view a wide one has, seeing more above and below.
-    float fov = view.fieldOfView;
-    if (aspect < 16.0f / 9.0f) {
-        float wide = std::atan(std::tan(fov * platform::kDeg2Rad / 2) * 16.0f / 9.0f);
-        fov = std::min(2 * std::atan(std::tan(wide) / aspect) * platform::kRad2Deg, 100.0f);
-    }
-    viewProj_ = Mat4::perspective(fov, aspect, view.nearClip, view.farClip) * Mat4::lookAt(view.eye, view.target, Vec3::up());
+    viewProj_ = app::viewProjection(view, width, height);
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.
     const float texel = 2 * kShadowExtent / kShadowSize;
@@ -328,6 +321,9 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     Mat4 lightViewProj = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
                          Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
 
+    // The view flips handedness, so the meshes' outer faces turn clockwise on screen: culling and
+    // gl_FrontFacing go by that.
+    glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -386,6 +382,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glDepthMask(GL_TRUE);
     drawBillboards(list, view);
     glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
