@@ -52,13 +52,15 @@ TEST(AutopilotWalker, WalksTheHeroAroundAGapToHisTarget) {
     loadJson(engine, kUShape);
     platform::GameObject* hero = engine.scene().find("Player");
     ASSERT_NE(hero, nullptr);
+    app::autopilot::SceneIndex index;
+    const app::autopilot::EngineView view(engine, index);
     app::autopilot::LandWalker walker;
     app::autopilot::StickControl stick;
     const Vec3 target{6, 0, 0};
     bool arrived = false;
     float lowest = 10;
     for (int k = 0; k < 60 * 20 && !arrived; ++k) {
-        arrived = walker.step(engine, hero->transform().position(), target, 0.5f, stick);
+        arrived = walker.step(view, hero->transform().position(), target, 0.5f, stick);
         platform::FrameInput in;
         in.stick = stick.input();
         engine.frame(in);

@@ -2,24 +2,19 @@
 
 #include <cmath>
 
-#include "platform/nav/navigation_service.h"
-
 namespace app::autopilot {
 
 using platform::Vec3;
 
 namespace {
 constexpr double kReplanSeconds = 0.5;
+constexpr float kTargetMoved = 0.5f;           // a target moved this far is planned for afresh
+const Vec3 kPathReach{6, 6, 6};                // how far off the mesh the ends of a path may lie
 constexpr float kCornerReached = 0.5f;
 constexpr double kStuckSeconds = 1.0;
 constexpr float kStuckProgress = 0.4f;
 constexpr double kDodgeSeconds = 0.6;
 }  // namespace
-
-float flatDistance(Vec3 a, Vec3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 void LandWalker::reset() {
     corners_.clear();
@@ -30,9 +25,9 @@ void LandWalker::reset() {
     dodgeUntil_ = -1;
 }
 
-bool LandWalker::step(platform::Engine& engine, Vec3 from, Vec3 target, float radius, StickControl& stick) {
-    const double now = engine.time().time;
-    if (flatDistance(plannedFor_, target) > 0.5f || now - plannedAt_ > kReplanSeconds) plan(engine, from, target);
+bool LandWalker::step(const EngineView& view, Vec3 from, Vec3 target, float radius, StickControl& stick) {
+    const double now = view.now();
+    if (flatDistance(plannedFor_, target) > kTargetMoved || now - plannedAt_ > kReplanSeconds) plan(view, from, target);
     // The walk ends at the target, or at the mesh point nearest it when it lies off the ground.
     if (flatDistance(from, target) <= radius || flatDistance(from, corners_.back()) <= radius) {
         stick.release();
@@ -41,7 +36,7 @@ bool LandWalker::step(platform::Engine& engine, Vec3 from, Vec3 target, float ra
     }
     Vec3 aim = nextCorner(from);
     Vec3 d = aim - from;
-    if (stuck(engine, from)) {
+    if (stuck(now, from)) {
         dodgeUntil_ = now + kDodgeSeconds;
         dodgeSide_ = -dodgeSide_;
     }
@@ -50,13 +45,13 @@ bool LandWalker::step(platform::Engine& engine, Vec3 from, Vec3 target, float ra
     return false;
 }
 
-void LandWalker::plan(platform::Engine& engine, Vec3 from, Vec3 target) {
+void LandWalker::plan(const EngineView& view, Vec3 from, Vec3 target) {
     plannedFor_ = target;
-    plannedAt_ = engine.time().time;
+    plannedAt_ = view.now();
     corners_.clear();
     next_ = 0;
     // Off the mesh (or with no mesh) the hero walks straight at the target.
-    if (auto* nav = engine.get<platform::NavigationService>()) nav->findPath(from, target, {6, 6, 6}, corners_);
+    view.findPath(from, target, kPathReach, corners_);
     if (corners_.empty()) corners_.push_back(target);
 }
 
@@ -65,8 +60,7 @@ Vec3 LandWalker::nextCorner(Vec3 from) {
     return corners_[next_];
 }
 
-bool LandWalker::stuck(platform::Engine& engine, Vec3 from) {
-    const double now = engine.time().time;
+bool LandWalker::stuck(double now, Vec3 from) {
     if (flatDistance(progressFrom_, from) > kStuckProgress || progressFrom_.x > 1e29f) {
         progressFrom_ = from;
         progressSince_ = now;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "app/autopilot/engine_view.h"
 #include "app/autopilot/stick_control.h"
-#include "platform/core/engine.h"
 #include "platform/core/math.h"
 
 namespace app::autopilot {
@@ -15,13 +15,13 @@ public:
     // One frame: pushes the stick towards `target` and returns false, or lets go and returns
     // true once `from` is within `radius` of it (horizontally), or of the point of the walkable
     // ground nearest it when the target itself lies off the ground (over the water, say).
-    bool step(platform::Engine& engine, platform::Vec3 from, platform::Vec3 target, float radius, StickControl& stick);
+    bool step(const EngineView& view, platform::Vec3 from, platform::Vec3 target, float radius, StickControl& stick);
     void reset();
 
 private:
-    void plan(platform::Engine& engine, platform::Vec3 from, platform::Vec3 target);
+    void plan(const EngineView& view, platform::Vec3 from, platform::Vec3 target);
     platform::Vec3 nextCorner(platform::Vec3 from);
-    bool stuck(platform::Engine& engine, platform::Vec3 from);
+    bool stuck(double now, platform::Vec3 from);
 
     std::vector<platform::Vec3> corners_;
     size_t next_ = 0;
@@ -32,8 +32,5 @@ private:
     double dodgeUntil_ = -1;
     int dodgeSide_ = 1;
 };
-
-// Horizontal distance.
-float flatDistance(platform::Vec3 a, platform::Vec3 b);
 
 }  // namespace app::autopilot
