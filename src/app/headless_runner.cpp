@@ -13,6 +13,7 @@
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
 #include "platform/storage/files.h"
+#include "progress/LevelManager.h"
 
 namespace app {
 
@@ -68,6 +69,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     config.assetDir = options.assetDir;
     config.seed = options.seed;
     config.headless = true;
+    config.buildListLength = LevelManager::kLevelScenes;
 
     // A data directory that cannot hold the files stops the run before anything is written.
     std::string why;

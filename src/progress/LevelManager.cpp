@@ -24,8 +24,8 @@ PLATFORM_REFLECT(LevelManager) {
 
 int LevelManager::sceneFor(int levelCount) {
     // The game never stores a negative level, but a hand-edited preferences file could.
-    int s = levelCount % 3;
-    return s < 0 ? s + 3 : s;
+    int s = levelCount % kLevelScenes;
+    return s < 0 ? s + kLevelScenes : s;
 }
 
 void LevelManager::Awake() { Instance = this; }

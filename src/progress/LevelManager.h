@@ -42,7 +42,10 @@ public:
     // While the level is complete: starts one more level-complete sequence.
     void loadWinPanal();
 
-    // The build index of level `levelCount`'s scene: levels cycle through the three scenes.
+    // The level scenes the game cycles through, build indices 0 to kLevelScenes - 1: the build
+    // list must hold exactly these.
+    static constexpr int kLevelScenes = 3;
+    // The build index of level `levelCount`'s scene: levels cycle through the level scenes.
     static int sceneFor(int levelCount);
 
 private:

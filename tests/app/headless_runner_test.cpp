@@ -141,7 +141,7 @@ TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFram
 
 TEST(HeadlessRunner, WithoutASceneTheBuildListStartsAtSceneZero) {
     TempDir dir;
-    dir.write("scenes/scenes.json", R"(["first.json", "second.json"])");
+    dir.write("scenes/scenes.json", R"(["first.json", "second.json", "third.json"])");
     dir.write("scenes/first.json", R"({"objects": [{"id": "one"}]})");
     app::HeadlessOptions o;
     o.assetDir = dir.path();

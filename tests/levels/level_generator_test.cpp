@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -135,4 +136,46 @@ TEST(LevelGenerator, FirstLevelPlaysAndTheHeroStaysOnTheHomeIsland) {
         else EXPECT_EQ(p[0].get<float>() + p[2].get<float>(), 0.0f);
         for (const json& line : dump["log"]) EXPECT_EQ(line.get<std::string>().rfind("Error", 0), std::string::npos) << line;
     }
+}
+
+// The game plays as many level scenes as LevelManager::kLevelScenes, in turn: a layout more (or
+// less), or a build list that names other scenes, is a level that would never be played.
+TEST(LevelGenerator, TheLayoutsAndTheBuildListMatchTheLevelScenesTheGamePlays) {
+    EXPECT_NO_THROW(levelgen::checkLevelCount(platform::assetDirectory({})));
+    struct Case { const char* what; std::vector<std::string> layouts; std::string list; std::string message; } cases[] = {
+        {"a fourth layout", {"level1", "level2", "level3", "level4"}, R"(["level1.json", "level2.json", "level3.json"])",
+         "4 layout files; the game plays 3 level scenes in turn"},
+        {"a list in another order", {"level1", "level2", "level3"}, R"(["level1.json", "level3.json", "level2.json"])",
+         "scenes.json: entry 1 should be level2.json"},
+        {"a list too long", {"level1", "level2", "level3"}, R"(["level1.json", "level2.json", "level3.json", "x.json"])",
+         "scenes.json lists 4 scenes for 3 layout files"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& name : c.layouts) dir.write("levels/" + name + ".json", kSmallLayout);
+        dir.write("scenes/scenes.json", c.list);
+        std::string error = "no error";
+        try {
+            levelgen::checkLevelCount(dir.path());
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// A build list of another length stops the game at the first load of a level scene, with one line.
+TEST(LevelGenerator, ABuildListOfAnotherLengthIsRefusedAtLoad) {
+    TempDir dir;
+    std::filesystem::copy(platform::assetDirectory({}), dir.path(), std::filesystem::copy_options::recursive);
+    dir.write("scenes/scenes.json", R"(["level1.json", "level2.json", "level3.json", "level1.json"])");
+    app::HeadlessOptions options;
+    options.assetDir = dir.path();
+    options.dataDir = dir / "data";
+    options.frames = 1;
+    std::ostringstream err;
+    EXPECT_EQ(app::runHeadless(options, err), 2);
+    const std::string said = err.str();
+    EXPECT_NE(said.find("scenes.json lists 4 scenes; the game plays 3 level scenes in turn"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }

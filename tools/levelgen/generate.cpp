@@ -9,7 +9,9 @@
 #include "levelgen/sections.h"
 #include "platform/core/engine.h"
 #include "platform/render/mesh_library.h"
+#include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
+#include "progress/LevelManager.h"
 
 namespace levelgen {
 
@@ -167,13 +169,38 @@ std::vector<OutputFile> generateLevel(const std::string& layoutPath, const std::
     return files;
 }
 
-std::vector<OutputFile> generateAll(const std::string& assetDir) {
+namespace {
+
+std::vector<fs::path> layoutFiles(const std::string& assetDir) {
     std::vector<fs::path> layouts;
     const fs::path dir = fs::path(assetDir) / "levels";
     if (!fs::is_directory(dir)) throw LayoutError(dir.string() + ": no such folder of layout files");
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".json") layouts.push_back(e.path());
     std::sort(layouts.begin(), layouts.end());
+    return layouts;
+}
+
+}  // namespace
+
+void checkLevelCount(const std::string& assetDir) {
+    const std::vector<fs::path> layouts = layoutFiles(assetDir);
+    const fs::path dir = fs::path(assetDir) / "levels";
+    if (layouts.size() != static_cast<size_t>(LevelManager::kLevelScenes))
+        throw LayoutError(dir.string() + ": " + std::to_string(layouts.size()) + " layout files; the game plays " +
+                          std::to_string(LevelManager::kLevelScenes) + " level scenes in turn (LevelManager::kLevelScenes)");
+    const std::vector<std::string> listed = platform::readBuildList(assetDir);
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (i >= listed.size() || listed[i] != layouts[i].filename().string())
+            throw LayoutError(assetDir + "/scenes/scenes.json: entry " + std::to_string(i) + " should be " +
+                              layouts[i].filename().string() + ", the scene of the layout " + (dir / layouts[i].filename()).string());
+    if (listed.size() != layouts.size())
+        throw LayoutError(assetDir + "/scenes/scenes.json lists " + std::to_string(listed.size()) + " scenes for " +
+                          std::to_string(layouts.size()) + " layout files");
+}
+
+std::vector<OutputFile> generateAll(const std::string& assetDir) {
+    const std::vector<fs::path> layouts = layoutFiles(assetDir);
     std::vector<OutputFile> all;
     for (const fs::path& p : layouts) {
         auto files = generateLevel(p.string(), p.filename().string(), assetDir);

@@ -25,6 +25,11 @@ std::vector<OutputFile> generateLevel(const std::string& layoutPath, const std::
 // Every layout file <assetDir>/levels/*.json, in name order; levelN.json gives scenes/levelN.json.
 std::vector<OutputFile> generateAll(const std::string& assetDir);
 
+// The layouts make the build's level scenes: as many layout files as the game plays level scenes
+// (LevelManager::kLevelScenes), and the build list (scenes/scenes.json) names their scenes in
+// order. Throws LayoutError with one line otherwise: a level the game would never load.
+void checkLevelCount(const std::string& assetDir);
+
 // Files under <assetDir> that differ from `files` (missing, other bytes), and generated mesh files
 // that no level makes any more; one line each. Empty when everything is up to date.
 std::vector<std::string> staleFiles(const std::vector<OutputFile>& files, const std::string& assetDir);

@@ -2,7 +2,9 @@
 //
 //   levelgen LAYOUT SCENE      one level: assets/levels/level1.json -> assets/scenes/level1.json
 //                              (its island meshes go to <the folder above SCENE's>/meshes/level1/)
-//   levelgen --all [DIR]       every DIR/levels/*.json (DIR: the source tree's assets/)
+//   levelgen --all [DIR]       every DIR/levels/*.json (DIR: the source tree's assets/); there must be
+//                              as many as the game plays level scenes, and DIR/scenes/scenes.json
+//                              must list their scenes in order
 //   levelgen --check [DIR]     the same, writing nothing: lists the files that are not up to date
 //                              and exits 1 when there is one
 // Exit status 2 with one line on stderr for a bad layout or a scene the loader refuses.
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     try {
         if (all) {
             const std::string dir = args.size() == 2 ? args[1] : platform::assetDirectory({});
+            levelgen::checkLevelCount(dir);
             const auto files = levelgen::generateAll(dir);
             if (args[0] == "--check") {
                 const auto stale = levelgen::staleFiles(files, dir);

@@ -28,6 +28,7 @@
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
+#include "progress/LevelManager.h"
 
 namespace app {
 
@@ -227,6 +228,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     config.assetDir = options.run.assetDir;
     config.seed = options.run.seed;
     config.headless = false;
+    config.buildListLength = LevelManager::kLevelScenes;
     // As headless: a data directory that cannot hold the files stops the game before it starts.
     std::string why;
     if (!platform::isUsableStorageDirectory(platform::storageDirectory(config), &why)) {

@@ -73,6 +73,7 @@ struct EngineConfig {
     std::string assetDir;       // the assets folder itself; empty: see Engine::assetRoot()
     uint32_t seed = 1;
     bool headless = true;
+    int buildListLength = 0;    // the scenes the build list must hold (the game's count); 0: any
 };
 
 // The directory holding scenes/, prefabs/, animators/. First of:

@@ -21,6 +21,10 @@ std::vector<std::string> readBuildList(const std::string& assetDir) {
 std::unique_ptr<Scene> readBuildScene(Engine& engine, int buildIndex) {
     const std::string dir = assetDirectory(engine.config());
     std::vector<std::string> names = readBuildList(dir);
+    const int expected = engine.config().buildListLength;
+    if (expected > 0 && names.size() != static_cast<size_t>(expected))
+        throw SceneError(dir + "/scenes/scenes.json lists " + std::to_string(names.size()) + " scenes; the game plays " +
+                         std::to_string(expected) + " level scenes in turn");
     if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= names.size())
         throw SceneError("scene " + std::to_string(buildIndex) + " is not in the build list (" + dir +
                          "/scenes/scenes.json lists " + std::to_string(names.size()) + ")");

@@ -18,7 +18,8 @@ class Scene;
 std::vector<std::string> readBuildList(const std::string& assetDir);
 
 // Reads the build's scene `buildIndex` (not yet live). Its Scene::buildIndex is the list's index.
-// Throws SceneError for an index outside the list or a missing or broken file.
+// Throws SceneError for an index outside the list, a list whose length is not the engine's
+// EngineConfig::buildListLength (when set), or a missing or broken file.
 std::unique_ptr<Scene> readBuildScene(Engine& engine, int buildIndex);
 
 }  // namespace platform
