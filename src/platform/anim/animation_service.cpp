@@ -12,9 +12,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installAnimation{400, [](Engine& e) {
-    e.addService<AnimationService>({Phase::Animation}, e);
-}};
 
 std::string AnimationService::controllerPath(const std::string& name) const {
     return engine_->assetRoot() + "/animators/" + name + ".json";

@@ -6,7 +6,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installAudio{500, [](Engine& e) { e.addService<AudioService>({}); }};
 
 void AudioService::play(const AudioClip& clip, float volume) {
     played_.push_back(clip.name);

@@ -9,15 +9,7 @@ namespace platform {
 namespace {
 Engine* g_current = nullptr;
 
-std::vector<std::pair<int, void (*)(Engine&)>>& installers() {
-    static std::vector<std::pair<int, void (*)(Engine&)>> list;
-    return list;
-}
 }  // namespace
-
-ServiceInstaller::ServiceInstaller(int order, void (*install)(Engine&)) {
-    installers().emplace_back(order, install);
-}
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), random_(config_.seed), persistent_(std::make_unique<Scene>(*this)),
@@ -25,9 +17,7 @@ Engine::Engine(EngineConfig config)
     persistent_->setLive(true);
     scene_->setLive(true);
     g_current = this;
-    auto list = installers();
-    std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [order, install] : list) install(*this);
+    installServices(*this);
 }
 
 Engine::~Engine() {

@@ -59,14 +59,9 @@ public:
     virtual void dump(nlohmann::ordered_json& /*root*/) const {}
 };
 
-// Services install themselves into every new engine through a static installer in their .cpp:
-//   static const platform::ServiceInstaller installPhysics{100, [](Engine& e) {
-//       e.addService<PhysicsWorld>({Phase::Physics}); }};
-// Lower order installs first (and runs first within a shared phase).
+// Every engine gets the services of platform/schedule.cpp, the one list of what runs when.
 class Engine;
-struct ServiceInstaller {
-    ServiceInstaller(int order, void (*install)(Engine&));
-};
+void installServices(Engine& engine);
 
 struct EngineConfig {
     std::string dataDir;        // storage directory; empty means the user's data directory

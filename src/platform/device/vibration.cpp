@@ -6,12 +6,6 @@
 
 namespace platform {
 
-namespace {
-const ServiceInstaller installVibration{60, [](Engine& e) {
-    e.addService<VibrationRecorder>({});
-}};
-}  // namespace
-
 void VibrationRecorder::vibrate(int durationMs, int amplitude) {
     pulses_.push_back({durationMs, amplitude});
     if (backend_) backend_->play(std::max(durationMs, 0), std::clamp(amplitude, 0, 255));

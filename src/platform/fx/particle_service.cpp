@@ -6,10 +6,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installParticles{410, [](Engine& e) {
-    e.addService<ParticleService>({Phase::Animation}, e);
-}};
-
 namespace {
 // Frame times are floats summed into a double clock: 50 steps of 0.02 s come to just under 1 s.
 constexpr double kTimeEpsilon = 1e-5;

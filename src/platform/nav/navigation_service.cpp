@@ -746,6 +746,5 @@ void NavigationService::warpAgent(NavMeshAgent& agent) {
 NavigationService::NavigationService(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 NavigationService::~NavigationService() = default;
 
-static const ServiceInstaller installNavigation{300, [](Engine& e) { e.addService<NavigationService>({Phase::Navigation}, e); }};
 
 }  // namespace platform

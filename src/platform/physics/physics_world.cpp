@@ -75,7 +75,6 @@ void PhysicsWorld::Impl::fixedStep(float h) {
     ++steps;
 }
 
-static const ServiceInstaller installPhysics{100, [](Engine& e) { e.addService<PhysicsWorld>({Phase::Physics}, e); }};
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 PhysicsWorld::~PhysicsWorld() = default;

@@ -8,9 +8,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installMeshes{5, [](Engine& e) {
-    e.addService<MeshLibrary>({}, e.assetRoot() + "/meshes");
-}};
 
 namespace {
 

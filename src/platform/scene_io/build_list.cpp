@@ -40,7 +40,5 @@ std::unique_ptr<Scene> readBuildScene(Engine& engine, int buildIndex) {
     return scene;
 }
 
-// Installed into every engine, so Engine::loadScene(index) reaches the build's files.
-static const ServiceInstaller installBuildList{0, [](Engine& e) { e.setSceneFactory(&readBuildScene); }};
 
 }  // namespace platform

@@ -49,8 +49,9 @@ private:
     std::unique_ptr<Preferences> store_;
 };
 
-const ServiceInstaller installPreferences{10, [](Engine& e) { e.addService<PreferencesService>({}, e); }};
 }  // namespace
+
+void installPreferences(Engine& engine) { engine.addService<PreferencesService>({}, engine); }
 
 Preferences::Preferences(std::string file, Log& log) : file_(std::move(file)), log_(&log) { load(); }
 

@@ -50,4 +50,9 @@ private:
     std::map<std::string, std::variant<int, float>> values_;
 };
 
+class Engine;
+// Gives `engine` its store, made on first use (so an engine that never touches preferences never
+// creates the storage directory).
+void installPreferences(Engine& engine);
+
 }  // namespace platform

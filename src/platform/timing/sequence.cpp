@@ -10,8 +10,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installSequences{
-    150, [](Engine& e) { e.addService<SequenceService>({Phase::Sequences}, e); }};
 
 // ---- frame pool ----
 

@@ -10,7 +10,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installTweens{200, [](Engine& e) { e.addService<TweenService>({Phase::Tweens}, e); }};
 
 namespace {
 // Absorbs float error in summed frame times (60 steps of 1/60 s must reach 1 s).

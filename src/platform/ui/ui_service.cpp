@@ -5,7 +5,6 @@
 
 namespace platform {
 
-static const ServiceInstaller installUi{50, [](Engine& e) { e.addService<UiService>({Phase::Input}, e); }};
 
 void UiService::step(Phase phase, float /*dt*/) {
     if (phase != Phase::Input) return;
