@@ -11,6 +11,7 @@
 #include "platform/render/mesh_library.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
+#include "platform/storage/files.h"
 #include "progress/LevelManager.h"
 
 namespace levelgen {
@@ -235,17 +236,10 @@ std::vector<std::string> staleFiles(const std::vector<OutputFile>& files, const 
 
 void writeFiles(const std::vector<OutputFile>& files, const std::string& assetDir) {
     for (const OutputFile& f : files) {
-        const fs::path p = fs::path(assetDir) / f.path;
-        std::error_code ec;
-        fs::create_directories(p.parent_path(), ec);
-        const fs::path tmp = p.string() + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << f.text;
-            if (!out) throw std::runtime_error(p.string() + ": cannot write");
-        }
-        fs::rename(tmp, p, ec);
-        if (ec) throw std::runtime_error(p.string() + ": cannot write: " + ec.message());
+        const std::string p = (fs::path(assetDir) / f.path).string();
+        std::string error;
+        if (!platform::writeFileAtomically(p, std::vector<uint8_t>(f.text.begin(), f.text.end()), &error))
+            throw std::runtime_error(p + ": cannot write: " + error);
     }
 }
 
