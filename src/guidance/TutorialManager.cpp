@@ -31,6 +31,9 @@ void show(platform::GameObject* arrow, bool on) {
     if (arrow) arrow->setActive(on);
 }
 
+// Empty entries of THM (a scene may leave one) are skipped wherever the list is walked.
+bool conqueredHall(const TownHallManager* h) { return h && h->landConquer; }
+
 }  // namespace
 
 void TutorialManager::Start() { wm = WarriorManager::instance; }
@@ -63,18 +66,24 @@ void TutorialManager::startUpRule() {
     lookTowards = FollowButton;
 }
 
+TownHallManager* TutorialManager::firstHall() const {
+    auto it = std::find_if(THM.begin(), THM.end(), [](const TownHallManager* h) { return h != nullptr; });
+    return it == THM.end() ? nullptr : *it;
+}
+
 void TutorialManager::conquestCheck() {
     // The copy lets a hall leave while the list is walked; only a frame with a conquest makes it.
-    const bool conquered = std::any_of(THM.begin(), THM.end(), [](const TownHallManager* h) { return h->landConquer; });
+    const bool conquered = std::any_of(THM.begin(), THM.end(), conqueredHall);
     for (TownHallManager* hall : conquered ? platform::list::copy(THM) : std::vector<TownHallManager*>{}) {
-        if (!hall->landConquer) continue;
+        if (!conqueredHall(hall)) continue;
         win = true;
         show(pArrow, true);
         lookTowards = boat();
         platform::list::remove(THM, hall);
     }
-    if (heroOnBoat() && !THM.empty() && !THM.front()->landConquer && bControl && !bControl->aMan.empty())
-        lookTowards = &THM.front()->transform();
+    TownHallManager* next = firstHall();
+    if (heroOnBoat() && next && !next->landConquer && bControl && !bControl->aMan.empty())
+        lookTowards = &next->transform();
 }
 
 // Applied one after the other; a later rule overrides an earlier one.
@@ -105,6 +114,7 @@ void TutorialManager::targetRule() {
 // With THM empty the flag keeps its value.
 void TutorialManager::islandCheck() {
     for (TownHallManager* hall : THM) {
+        if (!hall) continue;
         playerOnIsland = hall->player != nullptr;
         if (playerOnIsland) return;
     }

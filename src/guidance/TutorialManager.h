@@ -45,6 +45,7 @@ private:
     bool heroOnBoat() const;
     bool squadEmpty() const;
     platform::Transform* boat() const;
+    TownHallManager* firstHall() const;  // the first entry of THM that is set
 };
 
 // Phases: before the first Follow press (calledOnce false) only the start-up rule runs: the player

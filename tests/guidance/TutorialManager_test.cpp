@@ -231,3 +231,28 @@ TEST(TutorialManager, HiddenArrowKeepsItsLastRotation) {
     EXPECT_NEAR(deltaAngle(rig.yaw("pArrow"), before), 0, 0.01f);
     EXPECT_GT(std::fabs(deltaAngle(before, rig.yawToTarget("pArrow"))), 10.0f) << "the fixture needs a turn to show";
 }
+
+// Empty entries in THM, which a scene file may leave, are skipped by every walk of the list: the
+// boat arrow leads to the first hall that is there, conquests and the island zone still count,
+// and the empty entries stay where they are.
+TEST(TutorialManager, EmptyHallEntriesAreSkipped) {
+    GuideRig rig;
+    rig.tm->THM = {nullptr, rig.halls[0], nullptr, rig.halls[1]};
+    rig.pressFollow();
+    rig.pc->isPlayerOnBoat = true;
+    rig.passengers(2);
+    rig.engine.runFrames(1);
+    EXPECT_EQ(rig.target(), "hall0");
+
+    rig.halls[0]->landConquer = true;
+    rig.engine.runFrames(1);
+    EXPECT_TRUE(rig.tm->win);
+    EXPECT_EQ(rig.tm->THM, (std::vector<TownHallManager*>{nullptr, nullptr, rig.halls[1]}));
+    EXPECT_EQ(rig.target(), "hall1");
+
+    rig.pc->isPlayerOnBoat = false;
+    rig.squad(1);
+    rig.halls[1]->player = &rig.obj("hero");
+    rig.engine.runFrames(1);
+    EXPECT_TRUE(rig.tm->playerOnIsland);
+}
