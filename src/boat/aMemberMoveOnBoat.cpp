@@ -25,7 +25,7 @@ void aMemberMoveOnBoat::moveToBoat() {
     s = 1;
     platform::Vec3 seat = endPosition->position();
     platform::Vec3 facing{seat.x, transform().position().y, seat.z};
-    platform::tween::move(transform(), *endPosition, movementTime).onComplete([this] { seatArrival(); });
+    walk_ = platform::tween::move(transform(), *endPosition, movementTime).onComplete([this] { seatArrival(); });
     transform().lookAtLevel(facing);
 }
 
@@ -35,5 +35,11 @@ void aMemberMoveOnBoat::seatArrival() {
     const BoatSeat* seat = endPosition ? endPosition->gameObject().getComponent<BoatSeat>() : nullptr;
     float yaw = seat ? seat->Rotation : 0.0f;
     // Local space: his parent is the boat, so the seat's facing turns with it.
-    platform::tween::rotate(transform(), {0, yaw, 0}, 0.3f, platform::Space::Self);
+    turn_ = platform::tween::rotate(transform(), {0, yaw, 0}, 0.3f, platform::Space::Self);
+}
+
+void aMemberMoveOnBoat::stopSeatMove() {
+    walk_.kill();
+    turn_.kill();
+    s = 0;
 }

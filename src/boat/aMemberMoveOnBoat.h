@@ -4,10 +4,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "platform/tween/tween.h"
 
 namespace platform {
 class Animator;
-class Transform;
 }  // namespace platform
 
 class aMemberMoveOnBoat : public platform::Behaviour {
@@ -26,7 +26,11 @@ public:
     // Starts the seat move towards endPosition (set by the boarding first); he faces the seat
     // while he walks and turns to the seat's Rotation, relative to the boat, once there.
     void moveToBoat();
+    // Ends a seat move or seat turn still running where the warrior stands, without arriving.
+    void stopSeatMove();
 
 private:
     void seatArrival();
+
+    platform::Tween walk_, turn_;
 };

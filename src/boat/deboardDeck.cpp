@@ -14,6 +14,7 @@
 #include "platform/nav/navigation_service.h"
 #include "platform/physics/collider.h"
 #include "platform/timing/sequence.h"
+#include "platform/ui/widgets.h"
 #include "player/movePlayer.h"
 #include "player/playerControl.h"
 #include "state/vocabulary.h"
@@ -47,6 +48,7 @@ void deboardDeck::Start() {
     Player = gameObject().scene().find(vocab::name::Player);
     col = gameObject().getComponent<platform::Collider>();
     BD = gameObject().getComponent<BoardDeck>();
+    joystick_ = gameObject().scene().findObjectOfType<platform::Joystick>();
 }
 
 void deboardDeck::Update() {
@@ -106,6 +108,8 @@ void deboardDeck::unloading() {
     if (Boat && passengersGone && pControl && !pControl->isPlayerOnBoat) {
         UITrue = false;
         isClicked = false;
+        // A landing pressed before the boarding gave the stick back would leave it off for good.
+        if (joystick_) joystick_->setEnabled(true);
     }
 }
 
@@ -126,9 +130,14 @@ void deboardDeck::unloadOne() {
 
     platform::GameObject* q = pControl->aMan.back();
     q->transform().setParent(nullptr, true);
-    stepAshore(*q);
+    // Land may come while he still walks to his seat (the stick returns before every passenger
+    // sits): his seat move ends where he stands, or it would carry him out over the water.
     aMemberMoveOnBoat* seatMove = q->getComponent<aMemberMoveOnBoat>();
-    if (seatMove) seatMove->setEnabled(false);
+    if (seatMove) {
+        seatMove->stopSeatMove();
+        seatMove->setEnabled(false);
+    }
+    stepAshore(*q);
     aMemberMove* walk = q->getComponent<aMemberMove>();
     if (walk) walk->setEnabled(true);
     platform::NavMeshAgent* agent = q->getComponent<platform::NavMeshAgent>();

@@ -9,6 +9,7 @@
 namespace platform {
 class Collider;
 class GameObject;
+class Joystick;
 class Transform;
 }  // namespace platform
 class BoardDeck;
@@ -49,10 +50,12 @@ private:
     bool boatMoves() const;
     bool boardingHere() const;
     platform::GameObject* hero() const;
+
+    platform::Joystick* joystick_ = nullptr;  // the scene's joystick, found at first frame
 };
 
 // Landing, as the deck sees it: Idle (no boat recorded or hero not aboard), Scheduled (UITrue: the
 // showing is due 0.5 s after the boat came to rest), Landing (isClicked: one passenger every 0.2 s,
 // last first, into the end of the squad), Done once the passengers are gone and the hero is off the
-// boat. Each scheduled showing fires on its own: one scheduled before the boat moved off still shows
-// the button if the boat stands in the volume again when it fires.
+// boat; the stick is on again then. Each scheduled showing fires on its own: one scheduled before
+// the boat moved off still shows the button if the boat stands in the volume again when it fires.
