@@ -1,5 +1,7 @@
 #include "army/WarriorManager.h"
 
+#include <algorithm>
+
 #include "army/aMemberMove.h"
 #include "army/waitingArea.h"
 #include "guidance/TutorialManager.h"
@@ -42,6 +44,7 @@ void WarriorManager::Update() {
     deactivatePool();
     onClickBoard();
     aMTPL();
+    placeWaitingWithoutSlot();
 }
 
 void WarriorManager::SetPlayerPosition() {
@@ -76,6 +79,25 @@ void WarriorManager::aMTPL() {
     if (followPlayerStart && ActiveArmyMembers.empty() && !onBoat) {
         followPlayerStart = false;
         isArmyOnWar = true;
+    }
+}
+
+// Warriors left to wait at a dock for want of a free slot (a full boat) walk to the first slot
+// that frees. A slot taken this frame is still listed until its own step, so its flag is checked.
+void WarriorManager::placeWaitingWithoutSlot() {
+    if (Position.empty()) return;
+    for (platform::GameObject* w : ActiveArmyMembers) {
+        auto* move = w ? w->getComponent<aMemberMove>() : nullptr;
+        if (!move || (move->DestinationToMove && move->DestinationToMove->gameObject().getComponent<waitingArea>())) continue;
+        auto free = std::find_if(Position.begin(), Position.end(), [](const platform::GameObject* slot) {
+            const auto* area = slot ? slot->getComponent<waitingArea>() : nullptr;
+            return area && !area->isOccupied;
+        });
+        if (free == Position.end()) return;
+        move->DestinationToMove = &(*free)->transform();
+        (*free)->getComponent<waitingArea>()->isOccupied = true;
+        move->stoppingDistance = 0;
+        if (auto* agent = w->getComponent<platform::NavMeshAgent>()) agent->stoppingDistance = 0;
     }
 }
 

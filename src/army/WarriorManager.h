@@ -43,6 +43,7 @@ private:
     void deactivatePool();
     void onClickBoard();  // the war-flag step
     void handOver(platform::GameObject& warrior);
+    void placeWaitingWithoutSlot();
 };
 
 // Design notes

@@ -1,5 +1,6 @@
 #include "boat/BoardDeck.h"
 
+#include "army/WarriorManager.h"
 #include "army/aMemberMove.h"
 #include "boat/BoatControl.h"
 #include "boat/BoatSeat.h"
@@ -90,7 +91,30 @@ void BoardDeck::transfer() {
         if (x > 0) x -= platform::deltaTime();
         if (x <= 0) transferOne();
     }
+    if (isClicked && pControl && pControl->isPlayerOnBoat && !pControl->aMan.empty()) leaveUnseated();
     if (isClicked && pControl && pControl->isPlayerOnBoat && pControl->aMan.empty()) isClicked = false;
+}
+
+// The boat is full and the hero aboard. With a free waiting slot the squad upkeep sends the rest
+// home to it; with none they would stay in the squad and keep the boarding (and the stick) from
+// ever ending. They wait at the port instead, as waiting warriors: the warrior manager gives them a
+// slot when one frees, and the next Follow calls them like any other.
+void BoardDeck::leaveUnseated() {
+    if (!Boat || !Boat->BoatSeattingPosition.empty()) return;
+    WarriorManager* wm = WarriorManager::instance;
+    if (wm && !wm->Position.empty()) return;
+    const movePlayer* heroWalk = pControl->gameObject().getComponent<movePlayer>();
+    const float keepAway = heroWalk ? heroWalk->maintainDistanceFromArmy : 0.0f;
+    for (platform::GameObject* w : platform::list::copy(pControl->aMan)) {
+        if (wm) platform::list::append(wm->ActiveArmyMembers, w);
+        if (auto* walk = w->getComponent<aMemberMove>()) {
+            walk->DestinationToMove = &transform();
+            walk->stoppingDistance = keepAway;
+            walk->followingPlayer = false;
+        }
+        if (auto* agent = w->getComponent<platform::NavMeshAgent>()) agent->stoppingDistance = keepAway;
+        platform::list::remove(pControl->aMan, w);
+    }
 }
 
 // The squad's last member goes to the last free seat. The seat stays in the free list until the

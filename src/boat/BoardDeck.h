@@ -42,6 +42,7 @@ private:
     void buttonRule();
     void transfer();
     void transferOne();
+    void leaveUnseated();
     void joystickRule();
     void delay();  // shows the button; no wait involved
     bool landingHere() const;
@@ -52,4 +53,6 @@ private:
 // is off until every follower is seated), Done (isClicked false again, hero aboard). Any body leaving
 // the volume clears the hero and boat flags until the next stay reports, pausing the transfer.
 // A deck that also lands (a deboardDeck on the same object) offers Board only while no landing
-// runs there, and deboardDeck offers Land only while no boarding runs.
+// runs there, and deboardDeck offers Land only while no boarding runs. A boarding ends once the
+// boat is full: whoever found no seat goes to a free waiting slot (playerControl) or, with none
+// free, waits at this dock.

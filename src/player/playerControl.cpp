@@ -83,7 +83,7 @@ void playerControl::returnUnseated() {
     if (!isPlayerOnBoat || aMan.empty() || !Boat || !wManager) return;
     const auto* boat = Boat->getComponent<BoatControl>();
     if (!boat || !boat->BoatSeattingPosition.empty()) return;
-    if (wManager->Position.empty()) return;  // no free slot: they stay with the hero until one frees up
+    if (wManager->Position.empty()) return;  // no free slot: the dock leaves them waiting there (BoardDeck)
     platform::GameObject* slot = wManager->Position.front();
     for (platform::GameObject* w : platform::list::copy(aMan)) {
         platform::list::append(wManager->ActiveArmyMembers, w);

@@ -219,3 +219,43 @@ TEST(BoardDeck, BoardPressWithNoBoatRecordedOnlyHidesTheButton) {
     EXPECT_EQ(rig.pc().endPosition, nullptr);
     EXPECT_NEAR(distance(rig.hero().transform().position(), heroAt), 0, 0.05f);
 }
+
+// Five in the squad, three seats and the only waiting slot taken: the boarding still ends once the
+// boat is full. The two left over wait at the port as waiting warriors, no longer following; the
+// stick comes back when the three are seated and the port offers Land. Once the slot frees they
+// are sent to it, one warrior a slot.
+TEST(BoardDeck, FullBoatWithNoFreeSlotLeavesTheRestWaitingAtThePort) {
+    Options o;
+    o.squad = 5;
+    o.seats = 3;
+    o.slotTaken = true;
+    Rig rig(o);
+    rig.frames(5);
+    ASSERT_TRUE(rig.wm().Position.empty());
+    pressBoard(rig);
+    rig.frames(4 * 60);
+
+    EXPECT_EQ(rig.ids(rig.boat().aMan), (std::vector<std::string>{"w4", "w3", "w2"}));
+    EXPECT_TRUE(rig.pc().aMan.empty());
+    EXPECT_EQ(rig.ids(rig.pc().aManWithPlayer), (std::vector<std::string>{"w2", "w3", "w4"}));
+    EXPECT_FALSE(rig.port().isClicked) << "boarding is over";
+    EXPECT_TRUE(rig.joystick().enabled());
+    EXPECT_TRUE(rig.obj("portLandButton").activeSelf()) << "Land is offered";
+    EXPECT_EQ(rig.ids(rig.wm().ActiveArmyMembers), (std::vector<std::string>{"w0", "w1"}));
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(warriorId(i));
+        auto& m = rig.get<aMemberMove>(warriorId(i));
+        EXPECT_FALSE(m.followingPlayer);
+        EXPECT_EQ(m.DestinationToMove, &rig.obj("port").transform());
+        EXPECT_TRUE(rig.warrior(i).getComponent<NavMeshAgent>()->isOnNavMesh()) << "on the shore";
+        EXPECT_LT(rig.warrior(i).transform().position().x, -4.0f);
+    }
+
+    // One slot frees: the first of them takes it, the other waits on.
+    rig.get<waitingArea>("slot").isOccupied = false;
+    rig.frames(3);
+    EXPECT_TRUE(rig.get<waitingArea>("slot").isOccupied);
+    EXPECT_EQ(rig.get<aMemberMove>("w0").DestinationToMove, &rig.obj("slot").transform());
+    EXPECT_EQ(rig.get<aMemberMove>("w0").stoppingDistance, 0.0f);
+    EXPECT_EQ(rig.get<aMemberMove>("w1").DestinationToMove, &rig.obj("port").transform());
+}

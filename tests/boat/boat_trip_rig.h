@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "army/WarriorManager.h"
 #include "army/aMemberMove.h"
+#include "army/waitingArea.h"
 #include "boat/BoardDeck.h"
 #include "boat/BoatControl.h"
 #include "boat/BoatMove.h"
@@ -48,6 +50,7 @@ struct Options {
     float boatYaw = 0;           // the boat's heading at load
     Vec3 boatAt{-2.5f, 0.15f, 0};  // default: at the port (Aboard moves it to the deck)
     float berthX = 13.5f;          // Aboard: where in the deck volume the boat stands
+    bool slotTaken = false;        // the home island's one waiting slot is occupied
 };
 
 inline const Vec3 deckBerth{13.5f, 0.15f, 0};
@@ -86,7 +89,7 @@ inline json sceneFor(const Options& o) {
     objects.push_back(object("deckBoardButton", {component("Button", {{"target", build::ref("deck", "BoardDeck")},
                                                                       {"operation", "boardOnBoat"}})},
                              false).layer("UI").parent("ui"));
-    objects.push_back(object("slot", {component("waitingArea")}).at({-20, 0, 6}));
+    objects.push_back(object("slot", {component("waitingArea", {{"isOccupied", o.slotTaken}})}).at({-20, 0, 6}));
     objects.push_back(object("wm", {component("WarriorManager", {{"Position", refs({"slot"})},
                                                                  {"Player", build::ref("hero")}})}));
     // Decks come before the boat: the seat a landing frees is back in the free list before the
@@ -184,6 +187,7 @@ struct Rig : test_support::SceneRig {
     deboardDeck& deck() { return get<deboardDeck>("deck"); }
     deboardDeck& portLanding() { return get<deboardDeck>("port"); }
     BoardDeck& deckBoarding() { return get<BoardDeck>("deck"); }
+    WarriorManager& wm() { return get<WarriorManager>("wm"); }
     Joystick& joystick() { return get<Joystick>("joystick"); }
     GameObject& warrior(int i) { return obj(warriorId(i)); }
     GameObject& seat(int i) { return obj(seatId(i)); }
