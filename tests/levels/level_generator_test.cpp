@@ -83,6 +83,10 @@ TEST(LevelGenerator, BadLayoutsAndScenesTheLoaderRefusesFailWithOneLine) {
          "/levels/level1.json: boat.at: expected a list of 2 numbers"},
         {"an outline that crosses itself", R"({"islands": {"home": {"outline": [[0, 0], [4, 4], [4, 0], [0, 4]]}}})", "",
          "meshes/level1/home.json: outline: edges 0 and 2 cross"},
+        {"a price the save file overwrites", R"({"islands": {"home": {"outline": [[-9, -9], [9, -9], [9, 9], [-9, 9]]}},
+                                                "home_island": {"unlockPoints": [{"at": [0, -5]}, {"at": [5, 0], "price": 40}]}})", "",
+         "/levels/level1.json: home_island.unlockPoints[1].price: the save file sets waiting area 2's price (30 at every "
+         "reset); a level cannot change it"},
         {"a prefab field the component does not have", kSmallLayout, "\"isMove\"",
          "/prefabs/hero.json: object 'hero': component 'movePlayer': unknown field 'isMoving'"},
     };

@@ -4,15 +4,18 @@
 //   "slots": [ { "at": [x, z], "face": 90 }, ... ],                // free waiting slots at start
 //   "plate": { "at": [x, z] },                    // the follow plate; the Follow button sits in the UI
 //   "healingZone": { "at": [x, z] },
-//   "unlockPoints": [ { "at": [x, z], "price": 15, "coinSpeed": 10,
+//   "unlockPoints": [ { "at": [x, z], "coinSpeed": 10,
 //                       "slots": [ { "at": [dx, dz], "face": 90 }, ... ] }, ... ]
 //                                                 // waiting areas bought with coins; their slots
-//                                                 // (from the point) open with them
+//                                                 // (from the point) open with them. The first
+//                                                 // three cost what the save file says (15, 30, 60
+//                                                 // when fresh); a further one takes "price": 15
 // Lists for later sections: ids "unlockPoints". Ids others may point at: "warriorManager",
 // "followPlate", "followButton", "spawner".
 #include <cstdio>
 
 #include "levelgen/sections.h"
+#include "progress/GameData.h"
 
 using namespace platform::build;
 
@@ -33,6 +36,19 @@ json slot(const std::string& id, const std::string& parent, double x, double y, 
     json root = position(x, y, z);
     root["components"] = {{"waitingArea", {{"fields", {{"rotatingFace", face}}}}}};
     return instance("waiting_slot", id, parent, {{"", root}});
+}
+
+// The save file holds the prices of the first three areas and writes them into the scene at its
+// creation (its defaults at every reset), so a layout price for one of them would never be seen
+// in play: the scene gets the save's default and a layout that gives a price is refused.
+double price(const Section& point, size_t index) {
+    GameData saved;
+    if (index >= 3) return point.number("price", 15);
+    if (point.has("price"))
+        point.fail("price", "the save file sets waiting area " + std::to_string(index + 1) + "'s price (" +
+                                std::to_string(saved.waitingArea(static_cast<int>(index))) +
+                                " at every reset); a level cannot change it");
+    return saved.waitingArea(static_cast<int>(index));
 }
 
 }  // namespace
@@ -97,7 +113,7 @@ void homeIsland(Level& level, const Section& layout) {
         const auto at = world(p.numbers("at", {0, 0}));
         json root = position(at[0], at[1], at[2]);
         root["components"] = {{"waitingAreaUnlockPoint",
-                               {{"fields", {{"coinNeedToUnlock", p.number("price", 15)}, {"coinSpeed", p.number("coinSpeed", 10)}}}}}};
+                               {{"fields", {{"coinNeedToUnlock", price(p, i)}, {"coinSpeed", p.number("coinSpeed", 10)}}}}}};
         level.add(instance("unlock_point", id, {}, {{"", root}}));
         for (size_t k = 0; const Section& s : p.list("slots")) {
             const auto d = s.numbers("at", {0, 0});
