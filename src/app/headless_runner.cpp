@@ -72,8 +72,10 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     config.buildListLength = LevelManager::kLevelScenes;
 
     // A data directory that cannot hold the files stops the run before anything is written.
+    // It is held for the run: a second game on it would interleave its saves with ours.
     std::string why;
-    if (!platform::isUsableStorageDirectory(platform::storageDirectory(config), &why)) {
+    const auto claim = platform::claimStorageDirectory(platform::storageDirectory(config), &why);
+    if (!claim) {
         err << "isle-conquest: " << why << "\n";
         return 2;
     }

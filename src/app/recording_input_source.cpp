@@ -3,10 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include "platform/storage/files.h"
 
 namespace app {
 
@@ -46,22 +43,7 @@ std::string RecordingInputSource::scriptText() const {
 }
 
 bool RecordingInputSource::write(const std::string& path, std::string* error) const {
-    const std::string tmp = path + ".tmp";
-    auto fail = [&](const std::string& file) {
-        if (error) *error = file + ": cannot write: " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    };
-    const std::string text = scriptText();
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail(path);
-        out << text;
-        out.flush();
-        if (!out) return fail(path);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(path);
-    return true;
+    return platform::writeOutputFile(path, scriptText(), error);
 }
 
 bool recordingFolderExists(const std::string& path, std::ostream& err) {

@@ -24,8 +24,9 @@ public:
 
     // The script so far: a JSON list, one entry a line.
     std::string scriptText() const;
-    // Writes the script to `path` (through a temporary file, so a failed write leaves an older
-    // file whole). A missing folder is an error, as for dumps. False with one line in `error`.
+    // Writes the script to `path` (through a fresh temporary file, never a planted link, so a
+    // failed write leaves an older file whole). A missing folder is an error, as for dumps. False
+    // with one line in `error`.
     bool write(const std::string& path, std::string* error) const;
 
 private:

@@ -72,13 +72,21 @@ void LevelManager::debugReset() {
 }
 
 void LevelManager::NextLevel() {
-    if (SaveAndLoadData::instance) SaveAndLoadData::instance->ResetData();
+    // The new level number goes to the disk first, with a note that the save file is due for its
+    // reset; the note goes once the reset is written. A kill at any point leaves the level just won
+    // with its conquests, or the next level, whose save component does the reset if it is still due.
     // The last 32-bit level repeats rather than wrapping to a negative one.
     if (LevelCount < std::numeric_limits<int>::max()) LevelCount = LevelCount + 1;
     platform::Preferences& prefs = platform::Preferences::get();
     prefs.setInt(LevelCountKey, LevelCount);
     if (gm) prefs.setFloat("coin", gm->maxCoin);
+    SaveAndLoadData* save = SaveAndLoadData::instance;
+    if (save) prefs.setInt(SaveAndLoadData::ResetPendingKey, 1);
     prefs.save();
+    if (save && save->resetFile()) {
+        prefs.deleteKey(SaveAndLoadData::ResetPendingKey);
+        prefs.save();
+    }
     gameObject().engine().loadScene(sceneFor(LevelCount));
 }
 

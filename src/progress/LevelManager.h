@@ -34,8 +34,9 @@ public:
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
-    // Next Level button: resets the save file, advances and stores the level and the balance, and
-    // loads the next level's scene (at the end of the frame).
+    // Next Level button: advances and stores the level and the balance, resets the save file, and
+    // loads the next level's scene (at the end of the frame). The reset is noted in the
+    // preferences before it is done (SaveAndLoadData::ResetPendingKey), so that no kill loses a win.
     void NextLevel();
     // Writes gm's balance to the key "coin" and saves the preferences.
     void saveCoin();

@@ -7,6 +7,7 @@
 #include "enemy/TownHallManager.h"
 #include "garrison/afkWManager.h"
 #include "platform/core/engine.h"
+#include "platform/storage/preferences.h"
 #include "progress/SaveManager.h"
 
 SaveAndLoadData* SaveAndLoadData::instance = nullptr;
@@ -41,6 +42,15 @@ int32_t SaveAndLoadData::wholeCoins(float price) {
 void SaveAndLoadData::Awake() {
     instance = this;
     data = SaveManager::Load(path);
+    platform::Preferences& prefs = platform::Preferences::get();
+    if (prefs.getInt(ResetPendingKey) != 0) {
+        platform::log().info("a Next Level was cut short: the save file is reset now");
+        if (resetFile()) {
+            prefs.deleteKey(ResetPendingKey);
+            prefs.save();
+        }
+        data = GameData{};  // the new level starts fresh even when the file could not be written
+    }
     loadData();
 }
 
@@ -73,7 +83,11 @@ void SaveAndLoadData::saveData() {
     if (SaveManager::Save(data, path)) platform::log().info("DATA SAVED");
 }
 
-void SaveAndLoadData::ResetData() {
+void SaveAndLoadData::ResetData() { resetFile(); }
+
+bool SaveAndLoadData::resetFile() {
     data = GameData{};
-    if (SaveManager::Save(data, path)) platform::log().info("DATA RESETED");
+    if (!SaveManager::Save(data, path)) return false;
+    platform::log().info("DATA RESETED");
+    return true;
 }

@@ -3,6 +3,10 @@
 // into the scene; saveData() writes the scene back, ResetData() writes the defaults.
 // One per level scene, reached through SaveAndLoadData::instance (set in Awake, cleared in OnDestroy).
 //
+// Next Level notes in the preferences (ResetPendingKey) that the save file is due for a reset
+// before it writes it (LevelManager::NextLevel). A note found at creation means a run was cut short
+// between the two: the file is reset then and the scene starts from the defaults.
+//
 // thm lists town halls 1 to 4, waitingAreas waiting areas 1 to 3. Entries the scene leaves out (or
 // leaves absent) are skipped: the record keeps its values for them.
 #pragma once
@@ -21,6 +25,8 @@ class SaveAndLoadData : public platform::Behaviour {
     PLATFORM_COMPONENT(SaveAndLoadData)
 public:
     static SaveAndLoadData* instance;  // the scene's save component; null when none is loaded
+    // Preferences key (integer 1) of a save-file reset that Next Level has promised and not yet done.
+    static constexpr const char* ResetPendingKey = "SaveResetPending";
 
     std::vector<TownHallManager*> thm;                   // town halls 1 to 4
     std::vector<waitingAreaUnlockPoint*> waitingAreas;   // waiting areas 1 to 3
@@ -36,6 +42,8 @@ public:
     void saveData();
     // Defaults -> record -> file, leaving the scene as it is; logs "DATA RESETED" once written.
     void ResetData();
+    // ResetData, true once the file is written.
+    bool resetFile();
 
     // A price in coins as the file keeps it: truncated toward zero (14.7 -> 14, -0.4 -> 0),
     // limited to the 32-bit range, and 0 for a value that is not a number.

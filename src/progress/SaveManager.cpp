@@ -114,6 +114,12 @@ GameData SaveManager::Load(const std::string& fileName) {
         case platform::FileStatus::Failed:
             if (!setAside(full, "cannot be read (" + error + ")")) return GameData{};
             break;
+        case platform::FileStatus::NotRegular:
+            // Not ours to move or replace: the run goes on from defaults and leaves it be.
+            platform::hold(full);
+            platform::log().error("save file '" + full + "' not read (" + error +
+                                  "); starting from defaults, it is left as it is, and not written over");
+            return GameData{};
         case platform::FileStatus::Missing: break;
     }
     GameData fresh;

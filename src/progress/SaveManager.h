@@ -9,8 +9,9 @@
 // A file that exists but is not exactly this record (damaged, truncated, another class, other
 // member names or types, trailing bytes) is logged with the reason, kept aside (<name>.damaged,
 // then .damaged-2, ...; see platform::keepAside) and treated like a missing file; when it cannot be
-// moved, the run goes on from defaults in memory and the file is left as it is. A temporary file
-// left by a cut-short save is removed when the file is loaded.
+// moved, the run goes on from defaults in memory and the file is left as it is, and so is a FIFO,
+// a device or a socket in its place (never opened). Temporary files left by cut-short saves are
+// removed when the file is loaded.
 #pragma once
 
 #include <cstdint>

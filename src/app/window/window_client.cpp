@@ -230,8 +230,10 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     config.headless = false;
     config.buildListLength = LevelManager::kLevelScenes;
     // As headless: a data directory that cannot hold the files stops the game before it starts.
+    // It is held for the run: a second game on it would interleave its saves with ours.
     std::string why;
-    if (!platform::isUsableStorageDirectory(platform::storageDirectory(config), &why)) {
+    const auto claim = platform::claimStorageDirectory(platform::storageDirectory(config), &why);
+    if (!claim) {
         err << "isle-conquest: " << why << "\n";
         return 2;
     }

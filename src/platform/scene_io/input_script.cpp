@@ -21,6 +21,22 @@ std::string readNonEmpty(const json& e, const char* key, const std::string& file
     return v.get<std::string>();
 }
 
+// A dump entry names a file in the script's folder (or below it), so a script from someone else
+// cannot write over a file elsewhere.
+std::string dumpPath(const std::string& path, const std::string& file, size_t index) {
+    if (path[0] == '/') fail(file, index, "'dump': '" + path + "' is an absolute path; give one relative to the script's folder");
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") fail(file, index, "'dump': '" + path + "' leaves the script's folder ('..')");
+        if (part.empty() || part == ".") fail(file, index, "'dump': '" + path + "' is not a plain file path (an empty or '.' part)");
+        if (part.find('\0') != std::string::npos) fail(file, index, "'dump': the path contains a NUL byte");
+        start = end + 1;
+    }
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? path : file.substr(0, slash + 1) + path;
+}
+
 }  // namespace
 
 InputScript InputScript::fromJson(const json& doc, const std::string& file, float frameTime) {
@@ -73,7 +89,7 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
         }
         if (e.contains("press")) entry.press = readNonEmpty(e, "press", file, i);
         if (e.contains("key")) entry.key = readNonEmpty(e, "key", file, i);
-        if (e.contains("dump")) entry.dump = readNonEmpty(e, "dump", file, i);
+        if (e.contains("dump")) entry.dump = dumpPath(readNonEmpty(e, "dump", file, i), file, i);
         if (!entry.stick && entry.press.empty() && entry.key.empty() && entry.dump.empty())
             fail(file, i, "does nothing: give 'stick', 'press', 'key' or 'dump'");
         s.entries_.push_back(std::move(entry));

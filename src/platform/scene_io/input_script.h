@@ -2,8 +2,8 @@
 //   [ {"t": 1.0, "stick": [0, 1]},      held until the next stick entry; [0, 0] lets go
 //     {"t": 2.5, "press": "Follow"},   a button by its object id or its bound operation's name
 //     {"frame": 90, "key": "R"},       a key that goes down in that one frame
-//     {"t": 9, "dump": "out.json"} ]   a state dump written after that frame (path as given,
-//                                      relative to the working directory)
+//     {"t": 9, "dump": "out.json"} ]   a state dump written after that frame, to a path relative
+//                                      to the script's folder (no '..', not absolute)
 // A stick entry may also say "held" (bool: a touch is on, default: the axes are not both 0) and
 // "touch" (the touch's id, default: the next id when a touch begins, else the current one); the
 // recorder writes them where a window's touches need them, e.g. a finger resting at the centre.

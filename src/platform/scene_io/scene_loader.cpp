@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
 #include "platform/scene_io/build_list.h"
@@ -124,14 +126,24 @@ void readFieldValues(GameObject& o, const ObjectDef& def, const Scene& scene) {
 }  // namespace
 
 std::string readTextFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": is a directory, not a file");
+    // Looked at first: a FIFO would block the open, a device (/dev/zero) never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw SceneError(path + ": is a directory, not a file");
+        if (!S_ISREG(st.st_mode)) throw SceneError(path + ": is not a regular file (a FIFO, a device or a socket)");
+    }
+    const std::string tooLarge = path + ": is larger than " + std::to_string(kTextFileLimit >> 20) + " MiB";
+    if (static_cast<uint64_t>(st.st_size) > kTextFileLimit) throw SceneError(tooLarge);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path + ": cannot open: " + std::strerror(errno));
-    std::ostringstream s;
-    s << in.rdbuf();
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > kTextFileLimit) throw SceneError(tooLarge);
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) throw SceneError(path + ": cannot read: " + std::strerror(errno));
-    return s.str();
+    return text;
 }
 
 json parseJsonText(const std::string& text, const std::string& sourceName) {

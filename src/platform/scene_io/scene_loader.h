@@ -2,6 +2,7 @@
 // "read" gives a scene that is not live yet (no lifecycle calls); "load" also makes it current.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,7 +42,10 @@ void loadSceneFile(Engine& engine, const std::string& path);
 // Parses JSON text with comments allowed; a syntax error becomes a SceneError
 // "<sourceName>: invalid JSON at line L, column C: <what the parser says>".
 json parseJsonText(const std::string& text, const std::string& sourceName);
-// Reads a whole file; a missing or unreadable file becomes a SceneError naming it.
+// The largest text file readTextFile takes (scenes, prefabs, meshes, input scripts).
+constexpr size_t kTextFileLimit = size_t{64} << 20;
+// Reads a whole regular file of at most kTextFileLimit bytes; a missing or unreadable file, a
+// directory, a FIFO or a device becomes a SceneError naming it.
 std::string readTextFile(const std::string& path);
 
 }  // namespace platform

@@ -1,13 +1,12 @@
 #include "platform/scene_io/state_dump.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/core/engine.h"
+#include "platform/storage/files.h"
 
 namespace platform {
 
@@ -114,23 +113,8 @@ std::string stateDumpText(Engine& engine) {
 }
 
 bool writeStateDump(Engine& engine, const std::string& path, std::string* error) {
-    const std::string text = stateDumpText(engine);
-    // Write beside it, then rename, so a reader never sees half a dump.
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !(out.flush())) {
-            if (error) *error = path + ": cannot write: " + std::strerror(errno);
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (error) *error = path + ": cannot write: " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    // Beside it, then renamed, so a reader never sees half a dump.
+    return writeOutputFile(path, stateDumpText(engine), error);
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ class Engine;
 json stateDump(Engine& engine);
 // The dump pretty-printed: 2-space indent, a list of numbers on one line, a final newline.
 std::string stateDumpText(Engine& engine);
-// Writes the dump to `path`, replacing it whole. Returns false with the reason in `error`.
+// Writes the dump to `path`, replacing it whole (through a fresh temporary file, never a planted
+// link). Returns false with the reason in `error`.
 bool writeStateDump(Engine& engine, const std::string& path, std::string* error = nullptr);
 
 // Rounds every float in `j` to 6 decimals, turning -0 into 0.

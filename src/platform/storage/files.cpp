@@ -1,6 +1,7 @@
 #include "platform/storage/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -48,9 +50,25 @@ int damagedNumber(const std::string& suffix) {
     return n;
 }
 
-// The kept copies of `path`, by number.
-std::vector<std::pair<int, std::string>> damagedCopies(const std::string& path) {
-    std::vector<std::pair<int, std::string>> out;
+bool allDigits(const std::string& s, size_t from, size_t to) {
+    if (from >= to || to - from > 19) return false;
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// True for the suffix of a temporary file: ".tmp" (older versions), or ".tmp.P.N" of one write.
+bool isTemporarySuffix(const std::string& suffix) {
+    if (suffix == ".tmp") return true;
+    if (suffix.rfind(".tmp.", 0) != 0) return false;
+    const size_t dot = suffix.find('.', 5);
+    return dot != std::string::npos && allDigits(suffix, 5, dot) && allDigits(suffix, dot + 1, suffix.size());
+}
+
+// Files in the folder of `path` whose names are its name followed by a suffix `accept` takes.
+template <class Accept>
+std::vector<std::pair<std::string, std::string>> siblingsOf(const std::string& path, Accept accept) {
+    std::vector<std::pair<std::string, std::string>> out;  // (suffix, full name)
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -58,10 +76,34 @@ std::vector<std::pair<int, std::string>> damagedCopies(const std::string& path) 
     for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? "/" : dir, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0) continue;
-        if (int n = damagedNumber(name.substr(base.size()))) out.emplace_back(n, path + name.substr(base.size()));
+        const std::string suffix = name.substr(base.size());
+        if (accept(suffix)) out.emplace_back(suffix, path + suffix);
     }
+    return out;
+}
+
+// The kept copies of `path`, by number.
+std::vector<std::pair<int, std::string>> damagedCopies(const std::string& path) {
+    std::vector<std::pair<int, std::string>> out;
+    for (auto& [suffix, full] : siblingsOf(path, [](const std::string& s) { return damagedNumber(s) != 0; }))
+        out.emplace_back(damagedNumber(suffix), full);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// A temporary file beside `path` made afresh for one write, never reached through a link; its
+// name goes to `temp`. -1 with errno set when none could be made.
+int createTemporary(const std::string& path, std::string& temp) {
+    static std::atomic<unsigned> writes{0};
+    for (int tries = 0; tries < 100; ++tries) {
+        // Each write its own name: two writers never share one, and a name left by a dead process
+        // of the same id is simply passed over.
+        temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(writes++);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // rename() that fails rather than replace an existing file.
@@ -159,6 +201,10 @@ bool isUsableStorageDirectory(const std::string& dir, std::string* why) {
     bool missing = false;
     while (::stat(probe.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) return fail("the data directory '" + dir + "' cannot be reached: " + std::strerror(errno));
+        // A link that leads nowhere is there, so nothing can be made in its place.
+        struct stat link {};
+        if (::lstat(probe.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return fail("the data directory '" + dir + "' cannot be made: '" + probe + "' is a symbolic link that leads nowhere");
         missing = true;
         auto slash = probe.rfind('/');
         probe = slash == std::string::npos ? "." : slash == 0 ? "/" : probe.substr(0, slash);
@@ -172,10 +218,35 @@ bool isUsableStorageDirectory(const std::string& dir, std::string* why) {
     return true;
 }
 
+StorageDirectoryClaim::~StorageDirectoryClaim() {
+    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
+}
+
+std::unique_ptr<StorageDirectoryClaim> claimStorageDirectory(const std::string& dir, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return nullptr;
+    };
+    if (!isUsableStorageDirectory(dir, why)) return nullptr;
+    const std::string at = dir.empty() ? "/" : dir;
+    std::error_code ec;
+    std::filesystem::create_directories(at, ec);
+    if (ec) return fail("the data directory '" + dir + "' cannot be made: " + ec.message());
+    int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(reason("cannot open the data directory", dir, errno));
+    // The lock is on the directory itself, so it leaves no file behind and dies with the process.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+        ::close(fd);
+        return fail("the data directory '" + dir + "' is in use by another running game");
+    }
+    return std::make_unique<StorageDirectoryClaim>(fd);
+}
+
 bool isReservedStorageName(const std::string& path) {
     if (path == "/prefs.json") return true;
     const std::string name = path.substr(path.rfind('/') + 1);
-    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+    for (size_t at = name.find(".tmp"); at != std::string::npos; at = name.find(".tmp", at + 1))
+        if (isTemporarySuffix(name.substr(at))) return true;
     for (size_t at = name.find(".damaged"); at != std::string::npos; at = name.find(".damaged", at + 1))
         if (damagedNumber(name.substr(at))) return true;
     return false;
@@ -205,20 +276,36 @@ bool staysInside(const std::string& dir, const std::string& full, std::string* w
     return true;
 }
 
-FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
+FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t limit) {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](FileStatus status, const std::string& text) {
+        if (error) *error = text;
+        return status;
+    };
+    // Looked at before it is opened: opening a FIFO for reading waits for a writer for ever.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileStatus::Missing;
+        return fail(FileStatus::Failed, reason("cannot open", path, errno));
+    }
+    if (S_ISDIR(st.st_mode)) return fail(FileStatus::Failed, "'" + path + "' is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return fail(FileStatus::NotRegular, "'" + path + "' is not a regular file (a FIFO, a device or a socket)");
+    // No blocking and no terminal taken over, should the name have changed since the look.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return FileStatus::Missing;
-        if (error) *error = reason("cannot open", path, errno);
-        return FileStatus::Failed;
+        return fail(FileStatus::Failed, reason("cannot open", path, errno));
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        if (error) *error = "'" + path + "' is not a regular file";
-        return FileStatus::Failed;
+        return fail(FileStatus::NotRegular, "'" + path + "' is not a regular file");
     }
+    const std::string tooLarge = "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return fail(FileStatus::Failed, tooLarge);
+    }
+    bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[4096];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -226,10 +313,15 @@ FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::s
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            if (error) *error = reason("cannot read", path, err);
-            return FileStatus::Failed;
+            bytes.clear();
+            return fail(FileStatus::Failed, reason("cannot read", path, err));
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > limit) {  // it grew while being read
+            ::close(fd);
+            bytes.clear();
+            return fail(FileStatus::Failed, tooLarge);
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
@@ -253,11 +345,8 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         if (error) *error = "'" + path + "' holds a damaged file that could not be moved aside; it is left as it is";
         return false;
     }
-    const std::string temp = path + ".tmp";
-    // A fresh file, never one reached through a link: a leftover or planted name is removed first.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0)
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string temp;
+    int fd = createTemporary(path, temp);
     if (fd < 0) {
         if (error) *error = reason("cannot create", temp, errno);
         return false;
@@ -282,14 +371,38 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
         return false;
     }
     syncDirectory(dir);
+    hookAllows(WriteStage::Replaced, path);
+    return true;
+}
+
+bool writeOutputFile(const std::string& path, const std::string& text, std::string* error) {
+    std::string temp;
+    auto fail = [&](int err) {
+        if (error) *error = path + ": cannot write: " + std::strerror(err);
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return false;
+    };
+    int fd = createTemporary(path, temp);
+    if (fd < 0) {
+        temp.clear();  // not ours to remove
+        return fail(errno);
+    }
+    int err = 0;
+    bool ok = writeAll(fd, std::vector<uint8_t>(text.begin(), text.end()), err);
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (!ok) return fail(err);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
     return true;
 }
 
 bool removeLeftoverTemporary(const std::string& path) {
-    const std::string temp = path + ".tmp";
-    struct stat st {};
-    if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return ::unlink(temp.c_str()) == 0;
+    bool removed = false;
+    for (auto& [suffix, temp] : siblingsOf(path, isTemporarySuffix)) {
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        removed |= ::unlink(temp.c_str()) == 0;
+    }
+    return removed;
 }
 
 std::string keepAside(const std::string& path, std::string* error) {
@@ -308,8 +421,7 @@ std::string keepAside(const std::string& path, std::string* error) {
     }
     if (aside.empty()) {
         if (error) *error = reason("cannot rename", path, err);
-        std::lock_guard<std::mutex> lock(g_heldMutex);
-        heldPaths().insert(path);
+        hold(path);
         return "";
     }
     copies.emplace_back(0, aside);
@@ -323,6 +435,11 @@ std::string keepAside(const std::string& path, std::string* error) {
 bool isHeld(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_heldMutex);
     return heldPaths().count(path) != 0;
+}
+
+void hold(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    heldPaths().insert(path);
 }
 
 void setWriteHookForTesting(WriteHook hook) { g_writeHook = hook; }

@@ -2,7 +2,9 @@
 // damaged file aside. Everything is synchronous and meant for small files (preferences, saves).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,28 @@ std::string storageDirectory();
 
 // True when `dir` can serve as the storage directory: it is a directory the program may read and
 // write, or it is missing and could be made (its nearest existing parent is such a directory).
-// Otherwise false with the reason in `why`. Creates nothing.
+// Otherwise false with the reason in `why` (a symbolic link that leads nowhere is no directory).
+// Creates nothing.
 bool isUsableStorageDirectory(const std::string& dir, std::string* why = nullptr);
+
+// One running game's hold on its storage directory, released when destroyed (or when the process
+// dies, however it dies). While it is held, claimStorageDirectory of the same directory fails, in
+// this process or another.
+class StorageDirectoryClaim {
+public:
+    explicit StorageDirectoryClaim(int fd) : fd_(fd) {}
+    ~StorageDirectoryClaim();
+    StorageDirectoryClaim(const StorageDirectoryClaim&) = delete;
+    StorageDirectoryClaim& operator=(const StorageDirectoryClaim&) = delete;
+
+private:
+    int fd_;
+};
+// Makes `dir` usable for one game: checks it as isUsableStorageDirectory does, creates it when it
+// is missing and locks it, so that two games never interleave their saves. Null, with the reason
+// in `why`, when it cannot be used or another game holds it. A file system that cannot lock is
+// used without the lock.
+std::unique_ptr<StorageDirectoryClaim> claimStorageDirectory(const std::string& dir, std::string* why = nullptr);
 
 // True when `path`, appended to the storage directory as it stands, names a file inside it: it
 // begins with '/', has no "." or ".." component, no empty component, no NUL byte and does not end
@@ -28,19 +50,25 @@ bool isUsableStorageDirectory(const std::string& dir, std::string* why = nullptr
 bool isStorageRelativePath(const std::string& path, std::string* why = nullptr);
 
 enum class FileStatus {
-    Ok,       // read whole
-    Missing,  // no file of that name
-    Failed,   // it exists but could not be read (permissions, a directory, an I/O error)
+    Ok,          // read whole
+    Missing,     // no file of that name
+    Failed,      // it exists but could not be read (permissions, a directory, too large, an I/O error)
+    NotRegular,  // a FIFO, a device or a socket: never opened, as reading one may block or never end
 };
 
-// Reads the whole file into `bytes`.
-FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error = nullptr);
+// The largest file readFile takes by default: the files the game keeps are far smaller.
+constexpr size_t kStorageFileLimit = size_t{16} << 20;
+
+// Reads the whole file into `bytes`; only a regular file of at most `limit` bytes is read.
+FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error = nullptr,
+                    size_t limit = kStorageFileLimit);
 
 bool fileExists(const std::string& path);
 
 // True when `path` (storage-relative, as above) names a file the storage keeps for itself: the
-// preferences ("/prefs.json"), the temporary file of an atomic write (a name ending ".tmp"), or a
-// kept damaged copy (ending ".damaged" or ".damaged-N"). Such names are not for game files.
+// preferences ("/prefs.json"), the temporary file of an atomic write (a name ending ".tmp" or
+// ".tmp.P.N" with P and N numbers), or a kept damaged copy (ending ".damaged" or ".damaged-N").
+// Such names are not for game files.
 bool isReservedStorageName(const std::string& path);
 
 // True when `full`, a file inside the directory `dir`, stays inside it once every symbolic link on
@@ -49,14 +77,22 @@ bool isReservedStorageName(const std::string& path);
 bool staysInside(const std::string& dir, const std::string& full, std::string* why = nullptr);
 
 // Replaces the file at `path` with `bytes` so that a crash or a full disk leaves either the old
-// content or the new one, never a mix: the bytes go to `path + ".tmp"` in the same directory
-// (created afresh, never through a link), are flushed to the disk, and the temporary file is
-// renamed over the old one. Missing parent directories are created. Returns false with the reason
-// in `error`; the old file is then untouched. A path held by keepAside is never replaced.
+// content or the new one, never a mix: the bytes go to a temporary file of the write's own,
+// `path + ".tmp.<pid>.<n>"` in the same directory (created afresh, never through a link), are
+// flushed to the disk, and the temporary file is renamed over the old one. Missing parent
+// directories are created. Returns false with the reason in `error`; the old file is then
+// untouched. A path held (see keepAside, hold) is never replaced.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
-// Removes `path + ".tmp"`, left behind when a write was cut short (the old file is still whole).
-// True when there was one.
+// The same replacement for a file the run hands out (a state dump, a recording): a fresh temporary
+// file beside it, renamed over it, never written through a planted link. No folder is made and
+// nothing is flushed to the disk. Returns false with "<path>: cannot write: <reason>" in `error`.
+bool writeOutputFile(const std::string& path, const std::string& text, std::string* error = nullptr);
+
+// Removes the temporary files of `path` left behind when writes were cut short (the old file is
+// still whole): `path + ".tmp"` and every `path + ".tmp.<pid>.<n>"`. True when there was one.
+// Only for a storage directory this game holds (claimStorageDirectory): another game's write in
+// progress would look the same.
 bool removeLeftoverTemporary(const std::string& path);
 
 // How many damaged copies of one file are kept; the oldest beyond this are removed.
@@ -68,16 +104,20 @@ constexpr int kDamagedCopiesKept = 5;
 // when it stays put: the path is then held for the rest of the run (writeFileAtomically refuses
 // it), so that the only copy of the player's bytes is never written over.
 std::string keepAside(const std::string& path, std::string* error = nullptr);
-// True when keepAside could not move the file at `path` during this run.
+// True when keepAside could not move the file at `path` during this run, or it was held.
 bool isHeld(const std::string& path);
+// Leaves the file at `path` as it is for the rest of the run: writeFileAtomically refuses it.
+void hold(const std::string& path);
 
 // ---- test hook ----
 // Called at each stage of writeFileAtomically; returning false makes the write stop there:
 //   Writing      before the bytes go out: the write fails as on a full disk (temporary file removed);
 //   TempWritten  the temporary file is complete and flushed: the write stops as if the program
-//                died here (the temporary file stays, the target is untouched).
+//                died here (the temporary file stays, the target is untouched);
+//   Replaced     the new file is in place: the return value is ignored (a hook that ends the
+//                process here shows a kill just after the write).
 // nullptr restores normal writing.
-enum class WriteStage { Writing, TempWritten };
+enum class WriteStage { Writing, TempWritten, Replaced };
 using WriteHook = bool (*)(WriteStage stage, const std::string& path);
 void setWriteHookForTesting(WriteHook hook);
 

@@ -66,12 +66,15 @@ void Preferences::load() {
     }
     FileStatus status = readFile(file_, bytes, &error);
     if (status == FileStatus::Missing) return;
-    if (status == FileStatus::Failed) {
-        log_->error("preferences not read, starting from defaults: " + error);
+    if (status == FileStatus::NotRegular) {
+        // Not ours to move or replace (a pipe may feed something else): left exactly as it is.
+        hold(file_);
+        log_->error("preferences not read, starting from defaults: " + error + "; it is left as it is, and not written over");
         return;
     }
     std::map<std::string, std::variant<int, float>> parsed;
     try {
+        if (status == FileStatus::Failed) throw std::runtime_error("it cannot be read: " + error);
         json root = parseJsonLimited(std::string(bytes.begin(), bytes.end()), false);
         if (!root.is_object()) throw std::runtime_error("the file is not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it)
