@@ -20,9 +20,9 @@ std::string quoted(const std::string& s) {
     return q + "'";
 }
 
-// Runs the real program in `cwd`, capturing both streams.
-Outcome runBinary(const std::vector<std::string>& args, const TempDir& cwd) {
-    std::string cmd = "cd " + quoted(cwd.path()) + " && " + quoted(ISLE_BINARY);
+// Runs the real program in `cwd`, capturing both streams; `shellFirst` runs in its shell before.
+Outcome runBinary(const std::vector<std::string>& args, const TempDir& cwd, const std::string& shellFirst = "") {
+    std::string cmd = "cd " + quoted(cwd.path()) + " && " + shellFirst + quoted(ISLE_BINARY);
     for (const std::string& a : args) cmd += " " + quoted(a);
     cmd += " >stdout.txt 2>stderr.txt";
     int raw = std::system(cmd.c_str());
@@ -122,6 +122,18 @@ TEST(CommandLine, ExitStatusAndMessagesOfTheProgram) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, app::helpText());
     EXPECT_EQ(help.err, "");
+}
+
+// Under a file-size limit the program died of SIGXFSZ at its first large write.
+TEST(CommandLine, AWriteBeyondTheFileSizeLimitFailsWithOneLineAndKeepsTheOldFile) {
+    TempDir dir;
+    test_support::writeText(dir / "out.json", "the last dump");
+    // 1 KiB: room for the save file, not for the dump of a level.
+    Outcome o = runBinary({"--headless", "--frames", "1", "--dump", "out.json", "--data-dir", dir / "data"}, dir, "ulimit -f 2 && ");
+    EXPECT_EQ(o.status, 2);
+    const std::string line = "isle-conquest: out.json: cannot write: File too large\n";  // after the echoed log
+    EXPECT_EQ(o.err.substr(o.err.size() - std::min(o.err.size(), line.size())), line) << o.err;
+    EXPECT_EQ(TempDir::read(dir / "out.json"), "the last dump");
 }
 
 TEST(CommandLine, SpinSceneTurnsNinetyDegreesInOneSecondAndRepeatsByteForByte) {

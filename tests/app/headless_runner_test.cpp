@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 
 #include "app/headless_runner.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
+#include "platform/storage/files.h"
 #include "support/io_probe.h"
 #include "support/temp_dir.h"
 
@@ -35,7 +39,7 @@ TEST(HeadlessRunner, ScriptInputReachesUpdateAtItsFrameAndDumpsFollow) {
       {"t": 0.5, "stick": [0, 1]},
       {"frame": 3, "press": "Follow"},
       {"frame": 90, "key": "R"},
-      {"t": 1.0, "dump": ")" + (dir / "at1s.json") + R"("},
+      {"t": 1.0, "dump": "at1s.json"},
       {"t": 1.25, "stick": [0, 0]}
     ])");
     o.frames = 100;
@@ -76,6 +80,9 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
     const std::string script = dir.write("bad.json", R"([{"t": 1, "stick": [0, 3]}])");
     // A press no scene of the game can take: neither an object id nor an operation of a button.
     const std::string unknownPress = dir.write("press.json", R"([{"frame": 1, "stick": [0, 1]}, {"frame": 3, "press": "Folow"}])");
+    // A FIFO blocked the run for ever and /dev/zero was read until memory ran out.
+    const std::string fifo = dir / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     struct Case {
         std::string scene, input, dump;
         std::string err;
@@ -85,6 +92,9 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
         {dir / "missing.json", "", "", dir / "missing.json" + ": cannot open: No such file or directory\n"},
         {dir.path(), "", "", dir.path() + ": is a directory, not a file\n"},
         {good, dir.path(), "", dir.path() + ": is a directory, not a file\n"},
+        {"/dev/zero", "", "", "/dev/zero: is not a regular file (a FIFO, a device or a socket)\n"},
+        {fifo, "", "", fifo + ": is not a regular file (a FIFO, a device or a socket)\n"},
+        {good, fifo, "", fifo + ": is not a regular file (a FIFO, a device or a socket)\n"},
         {good, script, "", script + ": entry 0: 'stick': expected [h, v] with each in [-1, 1], found [0,3]\n"},
         {good, unknownPress, "",
          unknownPress + ": entry 1: press 'Folow' names no button of the game's scenes (an object id or a button's operation)\n"},
@@ -107,6 +117,30 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
     }
 }
 
+// A link planted where the temporary file goes (OUT.tmp) had its target truncated.
+TEST(HeadlessRunner, DumpsAndRecordingsNeverWriteThroughAPlantedLink) {
+    TempDir dir, outside;
+    const std::string victim = outside.write("victim.txt", "not yours");
+    app::HeadlessOptions o;
+    o.scene = dir.write("s.json", R"({"objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
+    o.input = dir.write("in.json", R"([{"frame": 2, "dump": "mid.json"}, {"frame": 3, "stick": [0, 1]}])");
+    o.dump = dir / "end.json";
+    o.record = dir / "rec.json";
+    o.frames = 5;
+    for (const std::string& out : {dir / "mid.json", o.dump, o.record}) std::filesystem::create_symlink(victim, out + ".tmp");
+    RunResult r = run(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TempDir::read(victim), "not yours");
+    EXPECT_EQ(json::parse(TempDir::read(dir / "mid.json"))["frame"], 2);
+    EXPECT_EQ(json::parse(TempDir::read(o.dump))["frame"], 5);
+    EXPECT_NE(TempDir::read(o.record).find("\"stick\""), std::string::npos);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {  // only the planted links are left over
+        if (e.path().string().find(".tmp") != std::string::npos) {
+            EXPECT_TRUE(e.is_symlink()) << e.path();
+        }
+    }
+}
+
 TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFrame) {
     TempDir dir;
     const std::string scene = dir.write("s.json", R"({"objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
@@ -116,7 +150,13 @@ TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFram
     } cases[] = {
         {file, "isle-conquest: the data directory '" + file + "' is not a directory\n"},
         {file + "/inner", "isle-conquest: the data directory '" + file + "/inner' cannot be made: '" + file + "' is not a directory\n"},
+        {dir / "dangling", "isle-conquest: the data directory '" + dir / "dangling" + "' cannot be made: '" + dir / "dangling" +
+                               "' is a symbolic link that leads nowhere\n"},
+        {dir / "busy", "isle-conquest: the data directory '" + dir / "busy" + "' is in use by another running game\n"},
     };
+    std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+    const auto otherGame = claimStorageDirectory(dir / "busy");
+    ASSERT_TRUE(otherGame);
     for (const auto& c : cases) {
         app::HeadlessOptions o;
         o.scene = scene;
@@ -129,7 +169,7 @@ TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFram
         EXPECT_TRUE(IoInputRecorder::journal().empty());
         EXPECT_EQ(TempDir::read(file), "not a folder");
     }
-    // A folder that is not there yet is fine: it is made when something is stored.
+    // A folder that is not there yet is fine: it is made at the start.
     app::HeadlessOptions o;
     o.scene = scene;
     o.dataDir = dir / "new/data";

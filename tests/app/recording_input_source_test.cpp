@@ -90,7 +90,7 @@ TEST(RecordingInputSource, TheRecordingIsKeptWhenADumpFails) {
     o.scene = test_support::testScene("walk.json");
     o.frames = 10;
     o.echoLog = false;
-    o.input = dir.write("in.json", R"([{"frame": 2, "stick": [0, 1]}, {"frame": 5, "dump": ")" + (dir / "no/dir/d.json") + R"("}])");
+    o.input = dir.write("in.json", R"([{"frame": 2, "stick": [0, 1]}, {"frame": 5, "dump": "no/dir/d.json"}])");
     o.record = dir / "rec.json";
     std::ostringstream err;
     EXPECT_EQ(app::runHeadless(o, err), 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/core/engine.h"
@@ -164,6 +166,18 @@ TEST_F(SaveFile, AnUnreadableFileIsMovedAsideToo) {
     EXPECT_TRUE(loggedError(engine, "cannot be read"));
 }
 
+// Reading a FIFO blocked the game for ever at its first read; it is neither read nor replaced.
+TEST_F(SaveFile, AFifoInItsPlaceIsLeftAsItIsAndTheRunGoesOnFromDefaults) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+    EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{});
+    EXPECT_TRUE(loggedError(engine, "is not a regular file"));
+    EXPECT_FALSE(SaveManager::Save(mixed(), "/save.dat"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(file().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(test_support::exists(file() + ".damaged"));
+}
+
 TEST_F(SaveFile, AnInterruptedOrFailedSaveLeavesTheOldFile) {
     ASSERT_TRUE(SaveManager::Save(mixed(), "/save.dat"));
     for (WriteStage stage : {WriteStage::Writing, WriteStage::TempWritten}) {
@@ -197,7 +211,7 @@ TEST_F(SaveFile, NamesOutsideTheStorageDirectoryAreRefused) {
 TEST_F(SaveFile, NamesTheGameKeepsForItselfAreRefused) {
     const std::string prefs = "{\"ints\": {\"Level\": 7}}\n";
     test_support::writeText(dir / "prefs.json", prefs);
-    for (const char* name : {"/prefs.json", "/prefs.json.tmp", "/save.dat.tmp", "/save.dat.damaged", "/save.dat.damaged-2"}) {
+    for (const char* name : {"/prefs.json", "/prefs.json.tmp", "/save.dat.tmp", "/save.dat.tmp.7.1", "/save.dat.damaged", "/save.dat.damaged-2"}) {
         engine.log().clear();
         EXPECT_FALSE(SaveManager::Save(mixed(), name)) << name;
         EXPECT_EQ(SaveManager::Load(name), GameData{}) << name;
@@ -227,6 +241,8 @@ TEST_F(SaveFile, ADamagedFileThatCannotBeMovedStaysAndTheRunGoesOnFromDefaults) 
 TEST_F(SaveFile, ATemporaryFileLeftByAKilledSaveIsRemovedAtLoad) {
     ASSERT_TRUE(SaveManager::Save(mixed(), "/save.dat"));
     writeBytes(file() + ".tmp", Bytes(kDefaultFile.begin(), kDefaultFile.begin() + 40));
+    writeBytes(file() + ".tmp.4711.0", Bytes(kDefaultFile.begin(), kDefaultFile.begin() + 40));
     EXPECT_EQ(SaveManager::Load("/save.dat"), mixed());
     EXPECT_FALSE(test_support::exists(file() + ".tmp"));
+    EXPECT_FALSE(test_support::exists(file() + ".tmp.4711.0"));
 }

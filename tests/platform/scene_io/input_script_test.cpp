@@ -37,8 +37,8 @@ TEST(InputScript, PressesAndKeysLastOneFrameAndDumpsFollowTheirFrame) {
       {"t": 1.0, "dump": "one.json"},
       {"frame": 3, "press": "Follow"},
       {"frame": 3, "press": "Board", "key": "R"},
-      {"frame": 60, "dump": "sixty.json"}
-    ])", "s.json", kDt);
+      {"frame": 60, "dump": "late/sixty.json"}
+    ])", "runs/s.json", kDt);
     EXPECT_EQ(s.lastFrame(), 60);
     for (int64_t k = 1; k <= 70; ++k) {
         FrameInput in = s.inputFor(k);
@@ -50,7 +50,8 @@ TEST(InputScript, PressesAndKeysLastOneFrameAndDumpsFollowTheirFrame) {
             EXPECT_TRUE(in.presses.empty() && in.keysDown.empty()) << "frame " << k;
         }
     }
-    EXPECT_EQ(s.dumpsAfter(60), (std::vector<std::string>{"one.json", "sixty.json"}));
+    // Beside the script, wherever it is run from.
+    EXPECT_EQ(s.dumpsAfter(60), (std::vector<std::string>{"runs/one.json", "runs/late/sixty.json"}));
     EXPECT_TRUE(s.dumpsAfter(59).empty());
 }
 
@@ -97,6 +98,11 @@ TEST(InputScript, BrokenScriptsNameTheFileAndTheEntry) {
         {R"([{"t": 0, "stick": [1]}])", "run.json: entry 0: 'stick': expected [h, v] with each in [-1, 1], found [1]"},
         {R"([{"t": 0, "press": ""}])", "run.json: entry 0: 'press': expected a non-empty string, found a string"},
         {R"([{"t": 0, "dump": 3}])", "run.json: entry 0: 'dump': expected a non-empty string, found a whole number"},
+        // A shared script writes only into its own folder.
+        {R"([{"t": 0, "dump": "/home/you/.bashrc"}])",
+         "run.json: entry 0: 'dump': '/home/you/.bashrc' is an absolute path; give one relative to the script's folder"},
+        {R"([{"t": 0, "dump": "out/../../x.json"}])", "run.json: entry 0: 'dump': 'out/../../x.json' leaves the script's folder ('..')"},
+        {R"([{"t": 0, "dump": "out//x.json"}])", "run.json: entry 0: 'dump': 'out//x.json' is not a plain file path"},
         {R"([{"t": 0}])", "run.json: entry 0: does nothing: give 'stick', 'press', 'key' or 'dump'"},
         {R"([{"t": 0, "key": "R", "held": true}])", "run.json: entry 0: 'held' belongs to a 'stick' entry"},
         {R"([{"t": 0, "stick": [0, 0], "held": 1}])", "run.json: entry 0: 'held': expected true or false, found a whole number"},

@@ -63,6 +63,14 @@ EngineConfig onDisk(const std::string& dir) {
     for (;;) engine.runFrames(1);
 }
 
+// True when a temporary file of `name` (or of any file, when empty) is in `dir`.
+bool hasTemporaryFiles(const std::string& dir, const std::string& name = "") {
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind(name, 0) == 0 && e.path().filename().string().find(".tmp") != std::string::npos)
+            return true;
+    return false;
+}
+
 // The number every value of both files agrees on, or -1 when a file is missing, damaged or mixed.
 struct Stored {
     int prefs = -1, save = -1;
@@ -107,7 +115,7 @@ TEST(CrashSafety, KilledMidWriteEveryFileIsTheOldOrTheNewWholeContent) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
         ++kills;
-        midWrite += test_support::exists(dir / "prefs.json.tmp") || test_support::exists(dir / "save.dat.tmp");
+        midWrite += hasTemporaryFiles(dir.path());
         Stored s = readBack(dir.path());
         ASSERT_GT(s.prefs, 0) << "round " << round << ": preferences damaged";
         ASSERT_GT(s.save, 0) << "round " << round << ": save file damaged";
@@ -116,7 +124,7 @@ TEST(CrashSafety, KilledMidWriteEveryFileIsTheOldOrTheNewWholeContent) {
         EXPECT_GE(s.prefs, previous) << "round " << round;
         EXPECT_GE(s.save, previousSave) << "round " << round;
         EXPECT_LE(s.save, s.prefs) << "round " << round;
-        EXPECT_FALSE(test_support::exists(dir / "prefs.json.tmp")) << "a leftover survived the restart";
+        EXPECT_FALSE(hasTemporaryFiles(dir.path(), "prefs.json")) << "a leftover survived the restart";
         previous = s.prefs;
         previousSave = s.save;
     }
@@ -161,6 +169,5 @@ TEST(CrashSafety, AFullDiskLeavesTheOldFilesAndLogsTheFailure) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a write succeeded or was not logged";
     EXPECT_EQ(test_support::readBytes(dir / "prefs.json"), prefsBefore);
     EXPECT_EQ(test_support::readBytes(dir / "save.dat"), saveBefore);
-    EXPECT_FALSE(test_support::exists(dir / "prefs.json.tmp"));
-    EXPECT_FALSE(test_support::exists(dir / "save.dat.tmp"));
+    EXPECT_FALSE(hasTemporaryFiles(dir.path()));
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "platform/core/engine.h"
@@ -34,6 +41,15 @@ std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}
 
 WriteStage g_stopAt = WriteStage::Writing;
 bool stopAtChosenStage(WriteStage stage, const std::string&) { return stage != g_stopAt; }
+
+// The temporary files of `file` on disk: its name followed by ".tmp...".
+std::vector<std::string> temporariesOf(const std::string& file) {
+    std::vector<std::string> out;
+    const std::filesystem::path p(file);
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+        if (e.path().filename().string().rfind(p.filename().string() + ".tmp", 0) == 0) out.push_back(e.path().string());
+    return out;
+}
 
 class AtomicWrite : public ::testing::Test {
 protected:
@@ -85,7 +101,7 @@ TEST_F(AtomicWrite, ReplacesTheWholeFileAndCreatesDirectories) {
     std::vector<uint8_t> back;
     EXPECT_EQ(readFile(file, back), FileStatus::Ok);
     EXPECT_EQ(back, bytesOf("short"));
-    EXPECT_FALSE(test_support::exists(file + ".tmp"));
+    EXPECT_TRUE(temporariesOf(file).empty());
     EXPECT_TRUE(fileExists(file));
     EXPECT_FALSE(fileExists(dir / "deep"));  // a directory is not a file
 }
@@ -101,11 +117,28 @@ TEST_F(AtomicWrite, AnInterruptedWriteLeavesTheOldFile) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(test_support::readBytes(file), bytesOf("old"));
         // A crash after the temporary file is complete leaves it behind; a failed write removes it.
-        EXPECT_EQ(test_support::exists(file + ".tmp"), stage == WriteStage::TempWritten);
+        EXPECT_EQ(temporariesOf(file).size(), stage == WriteStage::TempWritten ? 1u : 0u);
     }
     setWriteHookForTesting(nullptr);
     ASSERT_TRUE(writeFileAtomically(file, bytesOf("new")));  // a leftover temporary file is no obstacle
     EXPECT_EQ(test_support::readBytes(file), bytesOf("new"));
+    EXPECT_TRUE(removeLeftoverTemporary(file));
+    EXPECT_TRUE(temporariesOf(file).empty());
+}
+
+// Two writers of one file never share a temporary name, so neither can rename the other's
+// half-written bytes into place or have its own taken away.
+TEST_F(AtomicWrite, EachWriteHasATemporaryFileOfItsOwn) {
+    const std::string file = dir / "data.bin";
+    std::vector<std::string> names;
+    // Every write stops before its rename, as if the program died there.
+    setWriteHookForTesting([](WriteStage stage, const std::string&) { return stage != WriteStage::TempWritten; });
+    for (int i = 0; i < 3; ++i) writeFileAtomically(file, bytesOf("x"));
+    setWriteHookForTesting(nullptr);
+    names = temporariesOf(file);
+    ASSERT_EQ(names.size(), 3u);  // a planted or leftover name is passed over, not reused
+    const std::string prefix = file + ".tmp." + std::to_string(::getpid()) + ".";
+    for (const std::string& n : names) EXPECT_EQ(n.rfind(prefix, 0), 0u) << n;
 }
 
 TEST_F(AtomicWrite, ReportsWhatCannotBeWrittenOrRead) {
@@ -165,20 +198,92 @@ TEST_F(AtomicWrite, WritesNeverGoThroughALinkAndLeftoversAreRemoved) {
     ASSERT_TRUE(writeFileAtomically(file, bytesOf("new")));
     EXPECT_EQ(test_support::readBytes(file), bytesOf("new"));
     EXPECT_EQ(test_support::readBytes(victim), bytesOf("not yours"));
+    EXPECT_TRUE(removeLeftoverTemporary(file));  // the link itself goes, never what it points to
     EXPECT_FALSE(std::filesystem::is_symlink(file + ".tmp"));
+    EXPECT_EQ(test_support::readBytes(victim), bytesOf("not yours"));
 
-    test_support::writeText(file + ".tmp", "cut short");
+    // Leftovers of older versions and of this one go; names that only look alike stay.
+    for (const char* left : {".tmp", ".tmp.4242.7", ".tmp.1.0"}) test_support::writeText(file + left, "cut short");
+    for (const char* other : {".tmp.x", ".tmp.12", ".tmpx", ".tmp.1.2.3"}) test_support::writeText(file + other, "someone's");
+    std::filesystem::create_directories(file + ".tmp.9.9");
     EXPECT_TRUE(removeLeftoverTemporary(file));
-    EXPECT_FALSE(test_support::exists(file + ".tmp"));
+    for (const char* left : {".tmp", ".tmp.4242.7", ".tmp.1.0"}) EXPECT_FALSE(test_support::exists(file + left)) << left;
+    for (const char* other : {".tmp.x", ".tmp.12", ".tmpx", ".tmp.1.2.3", ".tmp.9.9"})
+        EXPECT_TRUE(test_support::exists(file + other)) << other;
     EXPECT_FALSE(removeLeftoverTemporary(file));
     EXPECT_EQ(test_support::readBytes(file), bytesOf("new"));
 }
 
+// A FIFO in place of a kept file used to block the first read for ever; a device never ended.
+TEST_F(AtomicWrite, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string fifo = dir / "save.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string big = dir.write("big.bin", std::string(100, 'b'));
+    const struct {
+        std::string path;
+        size_t limit;
+        FileStatus status;
+        const char* says;
+    } cases[] = {
+        {fifo, kStorageFileLimit, FileStatus::NotRegular, "is not a regular file"},
+        {"/dev/zero", kStorageFileLimit, FileStatus::NotRegular, "is not a regular file"},
+        {dir.path(), kStorageFileLimit, FileStatus::Failed, "is a directory"},
+        {big, 99, FileStatus::Failed, "is larger than 99 bytes"},
+        {big, 100, FileStatus::Ok, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto read = std::async(std::launch::async, [&] {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            FileStatus status = readFile(c.path, bytes, &error, c.limit);
+            return std::make_pair(status, error);
+        });
+        if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read blocks";
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets a reader blocked in open go
+        }
+        auto [status, error] = read.get();
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(StorageDirectoryClaim, OneGameAtATimeOnADirectory) {
+    TempDir dir;
+    std::string why;
+    auto first = claimStorageDirectory(dir / "data", &why);
+    ASSERT_TRUE(first) << why;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));  // made when it was missing
+    EXPECT_FALSE(claimStorageDirectory(dir / "data", &why));
+    EXPECT_EQ(why, "the data directory '" + dir / "data" + "' is in use by another running game");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(claimStorageDirectory(dir / "data") ? 1 : 0);  // another process is refused as well
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    first.reset();
+    EXPECT_TRUE(claimStorageDirectory(dir / "data"));  // free again once the game ends
+
+    // A link that leads nowhere passed the check before, and then every save failed.
+    std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+    EXPECT_FALSE(isUsableStorageDirectory(dir / "dangling", &why));
+    EXPECT_FALSE(claimStorageDirectory(dir / "dangling/inner", &why));
+    EXPECT_EQ(why, "the data directory '" + dir / "dangling/inner" + "' cannot be made: '" + dir / "dangling" +
+                       "' is a symbolic link that leads nowhere");
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
 TEST(StorageNames, ReservedNamesAndLinksOutOfTheDirectory) {
     for (const char* name : {"/prefs.json", "/save.dat.tmp", "/prefs.json.tmp", "/save.dat.damaged", "/save.dat.damaged-12",
-                             "/slots/a.damaged-3", "/slots/b.tmp"})
+                             "/slots/a.damaged-3", "/slots/b.tmp", "/save.dat.tmp.812.3", "/b.tmp.1.0"})
         EXPECT_TRUE(isReservedStorageName(name)) << name;
-    for (const char* name : {"/save.dat", "/slots/prefs.json", "/tmp/save.dat", "/save.damaged-x", "/damaged.dat", "/prefs.jsonx"})
+    for (const char* name : {"/save.dat", "/slots/prefs.json", "/tmp/save.dat", "/save.damaged-x", "/damaged.dat", "/prefs.jsonx",
+                             "/save.dat.tmp.x", "/save.tmp.12", "/a.tmp.1.2.3"})
         EXPECT_FALSE(isReservedStorageName(name)) << name;
 
     TempDir dir, outside;

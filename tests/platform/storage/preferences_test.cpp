@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -136,12 +138,12 @@ TEST(Preferences, AFailedSaveIsReportedAndKeepsTheOldFile) {
         Preferences::get().setInt("Level", 3);
         ASSERT_TRUE(Preferences::get().save());
     }
-    // Only one file name is free for the temporary file: block it with a directory.
-    std::filesystem::create_directories(dir / "prefs.json.tmp/blocked");
     {
         Engine engine(onDisk(dir));
         Preferences::get().setInt("Level", 4);
+        setWriteHookForTesting([](WriteStage, const std::string&) { return false; });  // as a full disk
         EXPECT_FALSE(Preferences::get().save());
+        setWriteHookForTesting(nullptr);
         ASSERT_EQ(engine.log().lines().size(), 1u);
         EXPECT_EQ(engine.log().lines()[0].rfind("Error: preferences not saved", 0), 0u) << engine.log().lines()[0];
     }
@@ -176,14 +178,45 @@ TEST(Preferences, AFileThatCannotBeMovedAsideIsLeftAndNeverSavedOver) {
     EXPECT_EQ(TempDir::read(file), "{\"ints\": {\"Level\": ");
 }
 
+// A directory in its place is kept aside like a damaged file (it used to stay, and every save
+// failed); a FIFO is never opened (the first read blocked for ever) and is left exactly as it is.
+TEST(Preferences, ADirectoryIsKeptAsideAndAFifoLeftAsItIs) {
+    {
+        TempDir dir;
+        test_support::writeText(dir / "prefs.json/inside.txt", "kept");
+        Engine engine(onDisk(dir));
+        Preferences& p = Preferences::get();
+        ASSERT_EQ(engine.log().lines().size(), 1u);
+        EXPECT_NE(engine.log().lines()[0].find("kept as '" + dir / "prefs.json.damaged'"), std::string::npos) << engine.log().lines()[0];
+        EXPECT_EQ(TempDir::read(dir / "prefs.json.damaged/inside.txt"), "kept");
+        p.setInt("Level", 2);
+        EXPECT_TRUE(p.save());
+    }
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0644), 0);
+    Engine engine(onDisk(dir));
+    Preferences& p = Preferences::get();
+    EXPECT_FALSE(p.hasKey("Level"));
+    ASSERT_EQ(engine.log().lines().size(), 1u);
+    EXPECT_NE(engine.log().lines()[0].find("is not a regular file"), std::string::npos) << engine.log().lines()[0];
+    p.setInt("Level", 2);
+    EXPECT_FALSE(p.save());
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "prefs.json").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(test_support::exists(dir / "prefs.json.damaged"));
+}
+
 TEST(Preferences, LeftoverTemporaryIsRemovedAndALinkOutIsNotRead) {
     TempDir dir, outside;
     test_support::writeText(dir / "prefs.json", "{\"ints\": {\"Level\": 2}}");
     test_support::writeText(dir / "prefs.json.tmp", "{\"ints\": {\"Le");
+    test_support::writeText(dir / "prefs.json.tmp.31337.2", "{\"ints\": {\"Le");
     {
         Engine engine(onDisk(dir));
         EXPECT_EQ(Preferences::get().getInt("Level"), 2);
         EXPECT_FALSE(test_support::exists(dir / "prefs.json.tmp"));
+        EXPECT_FALSE(test_support::exists(dir / "prefs.json.tmp.31337.2"));
     }
     const std::string secret = outside.write("secret.json", "{\"ints\": {\"Level\": 9}}");
     std::filesystem::remove(dir / "prefs.json");
