@@ -83,10 +83,7 @@ void LevelManager::NextLevel() {
     SaveAndLoadData* save = SaveAndLoadData::instance;
     if (save) prefs.setInt(SaveAndLoadData::ResetPendingKey, 1);
     prefs.save();
-    if (save && save->resetFile()) {
-        prefs.deleteKey(SaveAndLoadData::ResetPendingKey);
-        prefs.save();
-    }
+    if (save) save->resetFile();  // drops the note once written
     gameObject().engine().loadScene(sceneFor(LevelCount));
 }
 

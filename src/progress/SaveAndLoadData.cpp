@@ -42,16 +42,20 @@ int32_t SaveAndLoadData::wholeCoins(float price) {
 void SaveAndLoadData::Awake() {
     instance = this;
     data = SaveManager::Load(path);
-    platform::Preferences& prefs = platform::Preferences::get();
-    if (prefs.getInt(ResetPendingKey) != 0) {
-        platform::log().info("a Next Level was cut short: the save file is reset now");
-        if (resetFile()) {
-            prefs.deleteKey(ResetPendingKey);
-            prefs.save();
-        }
+    if (platform::Preferences::get().getInt(ResetPendingKey) != 0) {
+        platform::log().info("the save file's reset for Next Level is still due: it is done now");
+        resetFile();
         data = GameData{};  // the new level starts fresh even when the file could not be written
+        startedFromDueReset_ = true;
     }
     loadData();
+}
+
+void SaveAndLoadData::dropResetNote() {
+    platform::Preferences& prefs = platform::Preferences::get();
+    if (!prefs.hasKey(ResetPendingKey)) return;
+    prefs.deleteKey(ResetPendingKey);
+    prefs.save();
 }
 
 void SaveAndLoadData::OnDestroy() {
@@ -80,7 +84,10 @@ void SaveAndLoadData::saveData() {
     }
     for (int i = 0; i < 3; ++i)
         if (waitingAreaUnlockPoint* area = areaAt(waitingAreas, i)) data.waitingArea(i) = wholeCoins(area->coinNeedToUnlock);
-    if (SaveManager::Save(data, path)) platform::log().info("DATA SAVED");
+    if (!SaveManager::Save(data, path)) return;
+    platform::log().info("DATA SAVED");
+    // The new level's own state is on disk now: the reset still due would wipe it.
+    if (startedFromDueReset_) dropResetNote();
 }
 
 void SaveAndLoadData::ResetData() { resetFile(); }
@@ -89,5 +96,6 @@ bool SaveAndLoadData::resetFile() {
     data = GameData{};
     if (!SaveManager::Save(data, path)) return false;
     platform::log().info("DATA RESETED");
+    dropResetNote();
     return true;
 }

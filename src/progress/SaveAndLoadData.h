@@ -42,10 +42,16 @@ public:
     void saveData();
     // Defaults -> record -> file, leaving the scene as it is; logs "DATA RESETED" once written.
     void ResetData();
-    // ResetData, true once the file is written.
+    // ResetData, true once the file is written (the note of a reset still due then goes).
     bool resetFile();
 
     // A price in coins as the file keeps it: truncated toward zero (14.7 -> 14, -0.4 -> 0),
     // limited to the 32-bit range, and 0 for a value that is not a number.
     static int32_t wholeCoins(float price);
+
+private:
+    // Drops the note of a reset still due (see ResetPendingKey), when there is one.
+    void dropResetNote();
+
+    bool startedFromDueReset_ = false;  // Awake found the note and started this scene from defaults
 };

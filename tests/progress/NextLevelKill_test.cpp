@@ -116,3 +116,29 @@ TEST(NextLevel, AKillAtAnyWriteLosesNoWinAndLeavesNoHalfReset) {
     }
     EXPECT_EQ(killPoints, 9);  // three writes, each killed before, inside and after
 }
+
+// A reset that cannot be written (a full disk, say) is not forgotten: the next level plays from
+// the defaults and the next start, with the disk back, writes the reset.
+TEST(NextLevel, AResetThatCannotBeWrittenIsDoneAtTheNextStart) {
+    TempDir dir;
+    storeWonLevel(dir);
+    {
+        Engine engine(onDisk(dir));
+        startLevel(engine, {.buildIndex = 1, .hallsListed = 0});
+        engine.runFrames(160);
+        setWriteHookForTesting([](WriteStage, const std::string& path) { return path.find("save.dat") == std::string::npos; });
+        FrameInput press;
+        press.presses.push_back("next");
+        engine.frame(press);
+        engine.runFrames(1);
+        setWriteHookForTesting(nullptr);
+        ASSERT_EQ(engine.scene().buildIndex, 2);
+        EXPECT_FALSE(get<TownHallManager>(engine, "th1").landConquer);
+    }
+    const Restarted r = restart(dir);
+    EXPECT_EQ(r.level, 2);
+    EXPECT_FALSE(r.th1);
+    Engine engine(onDisk(dir));
+    EXPECT_EQ(SaveManager::Load("/save.dat"), GameData{});
+    EXPECT_FALSE(Preferences::get().hasKey("SaveResetPending"));
+}
