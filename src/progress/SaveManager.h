@@ -5,7 +5,7 @@
 // The full file name is the storage directory immediately followed by `fileName`, which must begin
 // with '/' and stay inside the directory (no "." or ".." parts); any other name is refused with a
 // log line and nothing is written; so is a name the storage keeps for itself (the preferences, a
-// ".tmp" or ".damaged" name) and one that leads out of the directory through a symbolic link.
+// ".tmp", ".tmp.P.N" or ".damaged" name) and one that leads out of the directory through a symbolic link.
 // A file that exists but is not exactly this record (damaged, truncated, another class, other
 // member names or types, trailing bytes) is logged with the reason, kept aside (<name>.damaged,
 // then .damaged-2, ...; see platform::keepAside) and treated like a missing file; when it cannot be
