@@ -9,6 +9,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/ui/widgets.h"
 #include "player/playerControl.h"
+#include "progress/LevelManager.h"
 #include "state/AM.h"
 #include "state/number_format.h"
 
@@ -44,7 +45,7 @@ void GameManager::Start() {
     gameObject().engine().time().targetFrameRate = 60;
     if (progressBar) progressBar->maxValue = 4;
     platform::Preferences& prefs = platform::Preferences::get();
-    if (prefs.hasKey("coin")) maxCoin = prefs.getFloat("coin");
+    if (prefs.hasKey(LevelManager::CoinKey)) maxCoin = prefs.getFloat(LevelManager::CoinKey);
 }
 
 void GameManager::Update() {

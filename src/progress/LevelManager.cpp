@@ -44,7 +44,7 @@ void LevelManager::Start() {
 void LevelManager::chooseScene() {
     platform::Preferences& prefs = platform::Preferences::get();
     if (prefs.hasKey(LevelCountKey)) LevelCount = prefs.getInt(LevelCountKey);
-    if (prefs.hasKey("coin") && gm) gm->maxCoin = prefs.getFloat("coin");
+    if (prefs.hasKey(CoinKey) && gm) gm->maxCoin = prefs.getFloat(CoinKey);
     const int s = sceneFor(LevelCount);
     if (gameObject().scene().buildIndex != s) gameObject().engine().loadScene(s);
 }
@@ -66,7 +66,7 @@ platform::Sequence LevelManager::showWinPanal(float delay) {
 
 void LevelManager::debugReset() {
     platform::Preferences& prefs = platform::Preferences::get();
-    prefs.setFloat("coin", 0.0f);
+    prefs.setFloat(CoinKey, 0.0f);
     prefs.setInt(LevelCountKey, 0);
     prefs.save();
 }
@@ -79,7 +79,7 @@ void LevelManager::NextLevel() {
     if (LevelCount < std::numeric_limits<int>::max()) LevelCount = LevelCount + 1;
     platform::Preferences& prefs = platform::Preferences::get();
     prefs.setInt(LevelCountKey, LevelCount);
-    if (gm) prefs.setFloat("coin", gm->maxCoin);
+    if (gm) prefs.setFloat(CoinKey, gm->maxCoin);
     SaveAndLoadData* save = SaveAndLoadData::instance;
     if (save) prefs.setInt(SaveAndLoadData::ResetPendingKey, 1);
     prefs.save();
@@ -90,7 +90,7 @@ void LevelManager::NextLevel() {
 void LevelManager::saveCoin() {
     if (!gm) return;
     platform::Preferences& prefs = platform::Preferences::get();
-    prefs.setFloat("coin", gm->maxCoin);
+    prefs.setFloat(CoinKey, gm->maxCoin);
     prefs.save();
 }
 

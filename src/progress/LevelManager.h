@@ -22,6 +22,7 @@ class LevelManager : public platform::Behaviour {
 public:
     static LevelManager* Instance;              // the scene's level manager; null when none is loaded
     static constexpr const char* LevelCountKey = "Level";  // preferences key of the level number
+    static constexpr const char* CoinKey = "coin";         // preferences key of the coin balance
 
     platform::GameObject* WinPanal = nullptr;   // level-complete panel with the Next Level button
     platform::Text* levelText = nullptr;        // "Level : " + (LevelCount + 1)
