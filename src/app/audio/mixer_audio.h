@@ -1,19 +1,27 @@
 // The SDL_mixer audio back end: every cue is a one-shot on a free mixer channel, so cues overlap.
 // Cues are synthesised at start (cue_synth.h) and matched to clips through the scene's AM slots
-// (or, failing that, the clip's name). With no audio device it stays silent and working.
+// (or, failing that, the clip's name). The music and the sea (loop_synth.h) loop on two channels
+// of their own from the start. Each plays at its channel's volume (volumes.h) times the clip's.
+// With no audio device it stays silent and working.
 #pragma once
 
 #include <memory>
 
+#include "app/audio/cue_synth.h"
+#include "app/audio/volumes.h"
 #include "platform/audio/audio_service.h"
 
 namespace app {
 
 class MixerAudio : public platform::AudioBackend {
 public:
-    MixerAudio();
+    explicit MixerAudio(const Volumes& volumes = Volumes());
     ~MixerAudio() override;
     void play(const platform::AudioClip& clip, float volume) override;
+    // A cue of the client's own (the UI click), at its channel's volume.
+    void playCue(Cue cue);
+    // Takes effect at once for the loops and from the next cue on for the rest.
+    void setVolumes(const Volumes& volumes);
     // False when no device could be opened (playing then does nothing).
     bool open() const;
 
