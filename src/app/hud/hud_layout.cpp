@@ -62,15 +62,21 @@ bool isFullScreen(const platform::UiRect& r) {
 }
 
 std::vector<platform::Widget*> drawOrder(platform::Engine& engine) {
-    std::vector<platform::Widget*> order, modal;
+    std::vector<platform::Widget*> back, order, modal;
     engine.forEachObject([&](platform::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        std::vector<platform::Widget*>& into = onUiLayer(o) && underModalPanel(o) ? modal : order;
-        for (auto& c : o.components())
-            if (auto* w = dynamic_cast<platform::Widget*>(c.get()); w && w->isActiveAndEnabled()) into.push_back(w);
+        const bool ui = onUiLayer(o), inPanel = ui && underModalPanel(o);
+        for (auto& c : o.components()) {
+            auto* w = dynamic_cast<platform::Widget*>(c.get());
+            if (!w || !w->isActiveAndEnabled()) continue;
+            if (inPanel) modal.push_back(w);
+            else if (ui && dynamic_cast<platform::Image*>(w) && isFullScreen(w->rect)) back.push_back(w);
+            else order.push_back(w);
+        }
     });
-    order.insert(order.end(), modal.begin(), modal.end());
-    return order;
+    back.insert(back.end(), order.begin(), order.end());
+    back.insert(back.end(), modal.begin(), modal.end());
+    return back;
 }
 
 platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, float x, float y) {

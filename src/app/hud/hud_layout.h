@@ -8,10 +8,11 @@
 // Screen widgets are those on the "UI" layer; widgets elsewhere hang in the world at their
 // object's position (the timer ring, price labels) and face the camera.
 //
-// Widgets draw in scene order (a later one over an earlier one), except that modal panels (the
+// Widgets draw in scene order (a later one over an earlier one), except that full-screen images
+// (the damage overlay) draw first, under every counter and button, and modal panels (the
 // island-won and level-complete panels: a screen Image with a Button somewhere below it) draw
-// with everything under them after all other widgets, so no counter or label ever covers them.
-// Clicks and the confirm key follow the same order.
+// with everything under them last, so no counter or label ever covers them. Clicks and the
+// confirm key follow the same order.
 #pragma once
 
 #include <vector>

@@ -75,20 +75,24 @@ PauseChoice drawPauseMenu(const HudLayout& layout, Volumes& volumes, ImFont* tit
         ImGui::PushStyleColor(ImGuiCol_Text, kEdge);
         ImGui::TextUnformatted("Sound");
         ImGui::PopStyleColor();
-        const float labelWidth = inner * 0.32f;
+        const float labelWidth = inner * 0.3f, valueWidth = ImGui::CalcTextSize("100 %").x;
         for (int c = 0; c < kChannelCount; ++c) {
             const Channel ch = Channel(c);
             ImGui::PushID(c);
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(capitalised(Volumes::name(ch)).c_str());
             ImGui::SameLine(labelWidth);
-            ImGui::SetNextItemWidth(inner - labelWidth);
+            ImGui::SetNextItemWidth(inner - labelWidth - valueWidth - ImGui::GetStyle().ItemSpacing.x);
             float percent = volumes[ch] * 100;
-            if (ImGui::SliderFloat("##v", &percent, 0, 100, "%.0f %%", ImGuiSliderFlags_AlwaysClamp)) {
+            if (ImGui::SliderFloat("##v", &percent, 0, 100, "", ImGuiSliderFlags_AlwaysClamp)) {
                 volumes[ch] = std::clamp(percent / 100, 0.0f, 1.0f);
                 choice.volumesChanged = true;
             }
             if (ImGui::IsItemDeactivatedAfterEdit()) choice.volumesDone = true;
+            ImGui::SameLine();
+            const std::string value = std::to_string(int(volumes[ch] * 100 + 0.5f)) + " %";
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + valueWidth - ImGui::CalcTextSize(value.c_str()).x);
+            ImGui::TextUnformatted(value.c_str());
             ImGui::PopID();
         }
         if (font) ImGui::PopFont();

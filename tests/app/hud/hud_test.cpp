@@ -96,17 +96,17 @@ TEST(DamageVignette, WeightRisesFromTheClearMiddleToTheCorners) {
     }
 }
 
-// A canvas as the levels build it: the damage overlay, a context button, the level-complete
+// A canvas as the levels build it: a context button, the damage overlay, the level-complete
 // panel, then (later in scene order) the counters and the level label that used to cover it.
 const char* kHudScene = R"({
   "layers": ["Default", "UI"],
   "objects": [
     { "id": "ui", "name": "Canvas", "layer": "UI" },
-    { "id": "overlay", "layer": "UI", "parent": "ui", "components": [ { "type": "Image", "fields": {
-        "rect": { "width": 1280, "height": 720 }, "color": [0.8, 0, 0, 1] } } ] },
     { "id": "follow", "layer": "UI", "parent": "ui", "components": [
         { "type": "Button", "fields": { "rect": { "anchorX": 0.5, "anchorY": 0.5, "y": 150, "width": 320, "height": 110 } } },
         { "type": "Text", "fields": { "rect": { "anchorX": 0.5, "anchorY": 0.5, "y": 150, "width": 320, "height": 110 }, "text": "Follow" } } ] },
+    { "id": "overlay", "layer": "UI", "parent": "ui", "components": [ { "type": "Image", "fields": {
+        "rect": { "width": 1280, "height": 720 }, "color": [0.8, 0, 0, 1] } } ] },
     { "id": "panel", "layer": "UI", "parent": "ui", "components": [ { "type": "Image", "fields": {
         "rect": { "width": 900, "height": 700 }, "color": [0, 0, 0, 0.6] } } ] },
     { "id": "title", "layer": "UI", "parent": "panel", "components": [ { "type": "Text", "fields": { "text": "Level Complete" } } ] },
@@ -131,7 +131,7 @@ TEST(HudOrder, ModalPanelsDrawAndTakeClicksAboveEveryOtherWidget) {
     for (const char* id : {"ui", "overlay", "follow", "next"}) EXPECT_FALSE(app::isModalPanel(*engine.scene().findById(id))) << id;
 
     const std::vector<std::string> expected = {"overlay", "follow", "follow", "coins", "level", "panel", "title", "next", "next"};
-    EXPECT_EQ(orderIds(engine), expected) << "the counters, the label and the overlay before the panel, the rest in scene order";
+    EXPECT_EQ(orderIds(engine), expected) << "the overlay under everything, the panel over everything, the rest in scene order";
 
     const app::HudLayout layout = app::HudLayout::forScreen(1280, 720);
     platform::Button* hit = app::buttonAt(engine, layout, 640, 510);  // both buttons lie here
@@ -157,6 +157,9 @@ TEST(HudOrder, EveryLevelsPanelsDrawAfterItsCountersAndOverlay) {
         });
         EXPECT_EQ(panels, 2) << "the island-won and the level-complete panel";
         const std::vector<platform::Widget*> order = app::drawOrder(engine);
+        const platform::GameObject* overlay = engine.scene().findById("damageOverlay");
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(&order.front()->gameObject(), overlay) << "the damage overlay under every counter";
         auto firstModal = std::find_if(order.begin(), order.end(), [](platform::Widget* w) {
             for (const platform::Transform* t = &w->gameObject().transform(); t; t = t->parent())
                 if (app::isModalPanel(t->gameObject())) return true;
