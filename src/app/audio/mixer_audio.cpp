@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct MixerAudio::Impl {
     Volumes volumes;
     int rate = 44100, channels = 2;
     Uint16 format = AUDIO_S16SYS;
+    // The loops take a few tenths of a second to make: they are made beside the first frames
+    // and start playing once ready (update()).
+    std::future<std::pair<std::vector<float>, std::vector<float>>> loops;
 
     Mix_Chunk* load(size_t slot, const std::vector<float>& mono) {
         std::vector<Sint16> s16;
@@ -88,11 +92,19 @@ struct MixerAudio::Impl {
         for (int c = 0; c < kCueCount; ++c) load(size_t(c), synthesiseCue(Cue(c), rate));
         Mix_Volume(kMusicChannel, mixVolume(volumes[Channel::Music]));
         Mix_Volume(kSeaChannel, mixVolume(volumes[Channel::Sea]));
-        if (Mix_Chunk* music = load(kCueCount, synthesiseMusic(rate))) Mix_PlayChannel(kMusicChannel, music, -1);
-        if (Mix_Chunk* sea = load(kCueCount + 1, synthesiseSea(rate))) Mix_PlayChannel(kSeaChannel, sea, -1);
+        loops = std::async(std::launch::async, [r = rate] { return std::pair{synthesiseMusic(r), synthesiseSea(r)}; });
+    }
+
+    void startLoops(bool wait) {
+        if (!loops.valid()) return;
+        if (!wait && loops.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        auto [music, sea] = loops.get();
+        if (Mix_Chunk* m = load(kCueCount, music)) Mix_PlayChannel(kMusicChannel, m, -1);
+        if (Mix_Chunk* s = load(kCueCount + 1, sea)) Mix_PlayChannel(kSeaChannel, s, -1);
     }
 
     ~Impl() {
+        if (loops.valid()) loops.wait();  // the maker's thread ends before we do
         if (mixerOpen) {
             Mix_HaltChannel(-1);
             for (Mix_Chunk* c : chunks)
@@ -117,6 +129,13 @@ void MixerAudio::play(const platform::AudioClip& clip, float volume) {
 }
 
 void MixerAudio::playCue(Cue cue) { impl_->play(cue, 1); }
+
+void MixerAudio::update() { impl_->startLoops(false); }
+
+bool MixerAudio::loopsPlaying() {
+    impl_->startLoops(true);
+    return impl_->mixerOpen && Mix_Playing(kMusicChannel) && Mix_Playing(kSeaChannel);
+}
 
 void MixerAudio::setVolumes(const Volumes& volumes) {
     impl_->volumes = volumes;

@@ -142,7 +142,10 @@ void Client::render() {
     ImGui::NewFrame();
     hud_.draw(engine_, input_.layout(), renderer_->viewProjection(), input_.stick(),
               HudPointer{input_.pointerX(), input_.pointerY(), input_.heldButtons()});
-    if (input_.takeClicks() > 0 && audio_) audio_->playCue(Cue::Click);
+    if (audio_) {
+        audio_->update();
+        if (input_.takeClicks() > 0) audio_->playCue(Cue::Click);
+    }
     if (paused_) {
         PauseChoice c = drawPauseMenu(input_.layout(), volumes_, hud_.displayFont(), hud_.menuFont());
         if (c.clicked && audio_) audio_->playCue(Cue::Click);

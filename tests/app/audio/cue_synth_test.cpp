@@ -84,6 +84,8 @@ TEST(MixerAudio, AnAudioDriverThatFailsFallsBackToSilence) {
         app::MixerAudio audio;
         EXPECT_TRUE(audio.open()) << "the mixer runs on the silent dummy device";
         for (const char* name : {"CC", "WAttack2", "unknown clip"}) audio.play(*platform::AudioClip::get(name), 1.0f);
+        audio.playCue(app::Cue::Click);
+        EXPECT_TRUE(audio.loopsPlaying()) << "the music and the sea loop on their own channels";
     }
     if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
