@@ -16,7 +16,7 @@ void appendField(std::string& out, const platform::json& j, size_t limit) {
     if (out.size() > limit) return;
     if (j.is_number_float()) {
         char buf[32];
-        const double v = j.get<double>();  // three digits, but a large coordinate keeps its units
+        const double v = j.get<double>() + 0.0;  // three digits (and no -0), but a large coordinate keeps its units
         std::snprintf(buf, sizeof buf, std::fabs(v) >= 1000 && std::fabs(v) < 1e7 ? "%.0f" : "%.3g", v);
         out += buf;
     } else if (j.is_array() || j.is_object()) {
@@ -81,7 +81,9 @@ void Inspector::draw(platform::Engine& engine) {
     });
     ImGui::EndChild();
     if (const platform::GameObject* o = selected_) {
-        platform::Vec3 p = o->transform().position(), e = o->transform().eulerAngles();
+        // + 0.0f: a negative zero prints as 0.0, not -0.0.
+        const platform::Vec3 p = o->transform().position() + platform::Vec3{0.0f, 0.0f, 0.0f},
+                             e = o->transform().eulerAngles() + platform::Vec3{0.0f, 0.0f, 0.0f};
         ImGui::Text("%s  tag %s  layer %s  %s", o->name.c_str(), o->tag.c_str(), o->scene().layerName(o->layer).c_str(),
                     o->activeSelf() ? "active" : "inactive");
         ImGui::Text("position (%.2f, %.2f, %.2f)  euler (%.1f, %.1f, %.1f)", p.x, p.y, p.z, e.x, e.y, e.z);

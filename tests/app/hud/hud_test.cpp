@@ -212,6 +212,7 @@ TEST(Inspector, FieldsReadWithFewDigits) {
         {json::array({double(0.3f), 2.5, -3.14159}), "[0.3, 2.5, -3.14]"},
         {json{{"x", double(1.1f)}, {"name", "hero"}}, "{x: 1.1, name: \"hero\"}"},
         {json(true), "true"},
+        {json(-0.0), "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(app::fieldText(c.value), c.text) << c.value.dump();
     EXPECT_EQ(app::fieldText(json::array({1, 2, 3, 4, 5, 6}), 8), "[1, 2, 3 ...");
