@@ -201,6 +201,28 @@ TEST(FloatingStick, ShowsOnlyWhileHeldAndWhereThePressWentDown) {
     }
 }
 
+// What the HUD shows of a press: the button stays held (drawn shrunk) while the pointer is down on
+// it, and a press that lands clicks once; one released elsewhere neither presses nor clicks.
+TEST(HudPress, AButtonShowsHeldWhileDownAndClicksOncePressed) {
+    platform::Engine engine;
+    loadJson(engine, kHudScene);
+    engine.scene().findById("panel")->setActive(false);
+    app::WindowInput input;
+    input.setLayout(app::HudLayout::forScreen(1280, 720));
+    input.pointerDown(engine, 3, 640, 510);
+    EXPECT_EQ(input.heldButtons(), std::vector<std::string>{"follow"});
+    EXPECT_EQ(input.takeClicks(), 0) << "the click comes with the press, when the pointer lets go";
+    input.pointerUp(engine, 3, 650, 515);
+    EXPECT_TRUE(input.heldButtons().empty());
+    EXPECT_EQ(input.takeClicks(), 1);
+    EXPECT_EQ(input.takeClicks(), 0);
+    input.pointerDown(engine, 3, 640, 510);
+    input.pointerUp(engine, 3, 100, 100);
+    EXPECT_EQ(input.takeClicks(), 0);
+    input.confirm(engine);
+    EXPECT_EQ(input.takeClicks(), 1) << "the confirm key clicks as well";
+}
+
 TEST(Inspector, FieldsReadWithFewDigits) {
     using platform::json;
     struct Case { json value; std::string text; };
