@@ -1,6 +1,7 @@
 // The HUD's own geometry and order, without a window: the damage vignette, modal panels above
 // every other widget (for drawing and for clicks), the floating stick, the inspector's numbers.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,47 @@ std::vector<std::string> orderIds(platform::Engine& engine) {
     std::vector<std::string> ids;
     for (platform::Widget* w : app::drawOrder(engine)) ids.push_back(w->gameObject().id);
     return ids;
+}
+
+// The HUD drawn for real into ImGui's draw list (no window: ImGui runs on its own), the overlay
+// at alpha 1 as at 0 HP: its red triangles leave the middle of the screen clear.
+TEST(HudDraw, AtFullAlphaTheDrawnOverlayLeavesTheMiddleClear) {
+    platform::Engine engine;
+    loadJson(engine, kHudScene);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = {1280, 720};
+    io.DeltaTime = 1.0f / 60;
+    app::Hud hud;
+    hud.loadFont();
+    unsigned char* pixels = nullptr;
+    int tw = 0, th = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+    ImGui::NewFrame();
+    const app::HudLayout layout = app::HudLayout::forScreen(1280, 720);
+    hud.draw(engine, layout, app::Mat4{}, app::StickMapper{}, {});
+    const ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+
+    app::VignetteMesh red;  // every triangle of the overlay's colour
+    for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
+        const ImDrawVert* v[3] = {&dl.VtxBuffer[dl.IdxBuffer[i]], &dl.VtxBuffer[dl.IdxBuffer[i + 1]], &dl.VtxBuffer[dl.IdxBuffer[i + 2]]};
+        const ImU32 rgb = v[0]->col & 0x00FFFFFF;
+        if (rgb == IM_COL32(204, 0, 0, 0)) {
+            for (const ImDrawVert* p : v)
+                red.vertices.push_back({p->pos.x, p->pos.y, {0.8f, 0, 0, float(p->col >> IM_COL32_A_SHIFT) / 255}});
+            for (int k = 0; k < 3; ++k) red.indices.push_back(uint16_t(red.vertices.size() - 3 + size_t(k)));
+        }
+    }
+    ImGui::EndFrame();
+    ImGui::DestroyContext();
+    ASSERT_FALSE(red.indices.empty()) << "the overlay is drawn";
+    float worstMiddle = 0;
+    for (float fx = 1.0f / 3; fx <= 2.0f / 3; fx += 1.0f / 30)
+        for (float fy = 1.0f / 3; fy <= 2.0f / 3; fy += 1.0f / 30) worstMiddle = std::max(worstMiddle, alphaAt(red, fx * 1280, fy * 720));
+    EXPECT_LE(worstMiddle, 0.02f);
+    EXPECT_GE(alphaAt(red, 2, 2), 0.9f) << "and the corners red";
 }
 
 TEST(HudOrder, ModalPanelsDrawAndTakeClicksAboveEveryOtherWidget) {
