@@ -14,7 +14,7 @@ namespace {
 constexpr ImU32 kDim = IM_COL32(5, 12, 25, 150);
 const ImVec4 kPanel{0.06f, 0.16f, 0.28f, 0.96f}, kEdge{1.0f, 0.82f, 0.35f, 0.9f};
 const ImVec4 kButton{0.98f, 0.63f, 0.12f, 1}, kButtonHover{1.0f, 0.73f, 0.24f, 1}, kButtonDown{0.85f, 0.5f, 0.06f, 1};
-const ImVec4 kTrack{0.02f, 0.07f, 0.14f, 1}, kGrab{1.0f, 0.78f, 0.2f, 1};
+const ImVec4 kTrack{0.02f, 0.07f, 0.14f, 1}, kFill{0.43f, 0.84f, 0.35f, 0.85f}, kGrab{1.0f, 0.78f, 0.2f, 1}, kClear{0, 0, 0, 0};
 
 std::string capitalised(const char* s) {
     std::string t = s;
@@ -47,9 +47,9 @@ PauseChoice drawPauseMenu(const HudLayout& layout, Volumes& volumes, ImFont* tit
     ImGui::PushStyleColor(ImGuiCol_Button, kButton);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kButtonHover);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, kButtonDown);
-    ImGui::PushStyleColor(ImGuiCol_FrameBg, kTrack);
-    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, kTrack);
-    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, kTrack);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, kClear);  // the track is drawn by hand, below
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, kClear);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, kClear);
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, kGrab);
     ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, kButtonHover);
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4{1, 1, 1, 1});
@@ -82,7 +82,16 @@ PauseChoice drawPauseMenu(const HudLayout& layout, Volumes& volumes, ImFont* tit
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(capitalised(Volumes::name(ch)).c_str());
             ImGui::SameLine(labelWidth);
-            ImGui::SetNextItemWidth(inner - labelWidth - valueWidth - ImGui::GetStyle().ItemSpacing.x);
+            const float sliderWidth = inner - labelWidth - valueWidth - ImGui::GetStyle().ItemSpacing.x;
+            {  // our own track, filled up to the level as the HUD's progress bar is
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const float h = ImGui::GetFrameHeight(), rounding = ImGui::GetStyle().FrameRounding;
+                ImDrawList* dl = ImGui::GetWindowDrawList();
+                dl->AddRectFilled(at, {at.x + sliderWidth, at.y + h}, ImGui::GetColorU32(kTrack), rounding);
+                if (volumes[ch] > 0)
+                    dl->AddRectFilled(at, {at.x + std::max(h, sliderWidth * volumes[ch]), at.y + h}, ImGui::GetColorU32(kFill), rounding);
+            }
+            ImGui::SetNextItemWidth(sliderWidth);
             float percent = volumes[ch] * 100;
             if (ImGui::SliderFloat("##v", &percent, 0, 100, "", ImGuiSliderFlags_AlwaysClamp)) {
                 volumes[ch] = std::clamp(percent / 100, 0.0f, 1.0f);
