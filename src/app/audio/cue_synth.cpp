@@ -4,61 +4,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/audio/synth_voice.h"
+
 namespace app {
 
-namespace {
-
-constexpr float kTwoPi = 6.2831853f;
-
-struct Synth {
-    int rate;
-    std::vector<float> out;
-
-    void ensure(size_t n) {
-        if (out.size() < n) out.resize(n, 0.0f);
-    }
-    // A tone from `start` seconds, `length` long, its frequency gliding from f0 to f1, with a
-    // quick attack and an exponential decay. shape 0 sine, 1 triangle, 2 soft square.
-    void tone(float start, float length, float f0, float f1, float gain, float decay, int shape = 0) {
-        size_t s0 = size_t(start * float(rate)), n = size_t(length * float(rate));
-        ensure(s0 + n);
-        float phase = 0;
-        for (size_t i = 0; i < n; ++i) {
-            float t = float(i) / float(rate), k = float(i) / float(n);
-            phase += kTwoPi * (f0 + (f1 - f0) * k) / float(rate);
-            float w = std::sin(phase);
-            if (shape == 1) w = 2 / 3.14159265f * std::asin(w);
-            if (shape == 2) w = std::tanh(3 * w);
-            float env = std::min(1.0f, t / 0.004f) * std::exp(-decay * t) * (1 - k * k);
-            out[s0 + i] += gain * env * w;
-        }
-    }
-    // Filtered noise: a whoosh whose brightness goes from b0 to b1 (0..1).
-    void noise(float start, float length, float b0, float b1, float gain, float decay, uint32_t seed) {
-        size_t s0 = size_t(start * float(rate)), n = size_t(length * float(rate));
-        ensure(s0 + n);
-        float lp = 0;
-        for (size_t i = 0; i < n; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            float white = float(seed >> 8) / float(1 << 24) * 2 - 1;
-            float k = float(i) / float(n), t = float(i) / float(rate);
-            float b = b0 + (b1 - b0) * k;
-            lp += b * (white - lp);
-            float env = std::min(1.0f, t / 0.01f) * std::exp(-decay * t) * (1 - k);
-            out[s0 + i] += gain * env * lp;
-        }
-    }
-};
-
-}  // namespace
-
 const char* cueName(Cue cue) {
-    static const char* names[kCueCount] = {"coin", "unlock", "victory", "spawn", "swing1", "swing2", "swing3", "death1", "death2"};
+    static const char* names[kCueCount] = {"coin", "unlock", "victory", "spawn", "swing1", "swing2", "swing3", "death1", "death2", "click"};
     return names[int(cue)];
 }
 
 std::vector<float> synthesiseCue(Cue cue, int sampleRate) {
-    Synth s{std::max(sampleRate, 8000), {}};
+    SynthVoice s{std::max(sampleRate, 8000), {}};
     switch (cue) {
     case Cue::Coin:
         s.tone(0.00f, 0.09f, 988, 988, 0.45f, 18);
@@ -79,19 +35,37 @@ std::vector<float> synthesiseCue(Cue cue, int sampleRate) {
         s.tone(0.0f, 0.18f, 280, 720, 0.4f, 10);
         s.noise(0.0f, 0.12f, 0.05f, 0.3f, 0.2f, 20, 7);
         break;
-    case Cue::Swing1: s.noise(0.0f, 0.16f, 0.08f, 0.5f, 0.7f, 14, 11); break;
-    case Cue::Swing2: s.noise(0.0f, 0.2f, 0.05f, 0.35f, 0.7f, 11, 23); break;
+    // A swing: the blade's whoosh, then the blow landing (a low thud and a short clang).
+    case Cue::Swing1:
+        s.noise(0.0f, 0.16f, 0.06f, 0.45f, 0.6f, 12, 11, 0.03f);
+        s.tone(0.12f, 0.14f, 150, 60, 0.5f, 22);
+        s.noise(0.12f, 0.06f, 0.7f, 0.3f, 0.35f, 40, 13, 0.001f);
+        s.tone(0.12f, 0.25f, 1240, 1230, 0.09f, 18);
+        s.tone(0.12f, 0.2f, 1960, 1950, 0.05f, 24);
+        break;
+    case Cue::Swing2:
+        s.noise(0.0f, 0.2f, 0.04f, 0.32f, 0.6f, 10, 23, 0.04f);
+        s.tone(0.15f, 0.16f, 120, 50, 0.55f, 18);
+        s.noise(0.15f, 0.08f, 0.5f, 0.2f, 0.4f, 30, 29, 0.001f);
+        break;
     case Cue::Swing3:
-        s.noise(0.0f, 0.14f, 0.1f, 0.6f, 0.6f, 16, 37);
-        s.tone(0.06f, 0.08f, 1800, 1500, 0.12f, 40);  // a blade's ring
+        s.noise(0.0f, 0.14f, 0.1f, 0.6f, 0.55f, 14, 37, 0.02f);
+        s.tone(0.1f, 0.12f, 170, 70, 0.45f, 25);
+        s.tone(0.1f, 0.3f, 1800, 1790, 0.12f, 14);  // a blade's ring
+        s.tone(0.1f, 0.25f, 2710, 2700, 0.06f, 20);
         break;
     case Cue::Death1:
-        s.tone(0.0f, 0.45f, 420, 120, 0.45f, 5, 1);
+        s.tone(0.0f, 0.12f, 110, 45, 0.5f, 20);  // the blow, then the fall
+        s.tone(0.0f, 0.45f, 420, 120, 0.4f, 5, 1);
         s.noise(0.0f, 0.3f, 0.05f, 0.02f, 0.3f, 8, 41);
         break;
     case Cue::Death2:
         s.tone(0.0f, 0.55f, 320, 90, 0.45f, 4, 2);
         s.noise(0.05f, 0.35f, 0.04f, 0.02f, 0.3f, 7, 53);
+        break;
+    case Cue::Click:  // a short, soft pop: heard, never in the way
+        s.tone(0.0f, 0.05f, 1500, 800, 0.5f, 60, 0, 0.001f);
+        s.noise(0.0f, 0.012f, 0.9f, 0.5f, 0.15f, 200, 61, 0.0005f);
         break;
     }
     for (float& v : s.out) v = std::clamp(v, -1.0f, 1.0f);

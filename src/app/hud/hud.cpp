@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/hud/vignette.h"
 #include "platform/core/game_object.h"
+#include "progress/GameManager.h"
 
 namespace app {
 
@@ -15,6 +17,7 @@ using platform::Color;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kPressedScale = 0.9f;  // a held button shrinks a little, as a key gives way
 
 // The larger horizontal extent of an object's world scale, in world units.
 float worldWidth(const platform::Transform& t) {
@@ -31,18 +34,92 @@ ImU32 rgba(Color c, float alphaScale = 1) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
 }
 
+ScreenRect scaled(const ScreenRect& r, float k) {
+    const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2, hw = r.width() / 2 * k, hh = r.height() / 2 * k;
+    return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+enum class Icon { None, Islands, Squad, Coins };
+
+// The counter a label is, by the game manager field that writes it.
+Icon iconFor(const platform::Widget& w) {
+    const GameManager* gm = GameManager::instance;
+    if (!gm) return Icon::None;
+    if (&w == gm->coinText) return Icon::Coins;
+    if (&w == gm->TownHallCountText) return Icon::Islands;
+    if (&w == gm->playerWarriorCountText) return Icon::Squad;
+    return Icon::None;
+}
+
+// The button whose press a widget shows: one on its own object or, for a label, on its parent.
+const platform::Button* buttonOf(const platform::Widget& w) {
+    const platform::GameObject& o = w.gameObject();
+    if (auto* b = o.getComponent<platform::Button>()) return b;
+    if (const platform::Transform* p = o.transform().parent())
+        if (auto* b = p->gameObject().getComponent<platform::Button>(); b && !isModalPanel(p->gameObject())) return b;
+    return nullptr;
+}
+
 struct Painter {
     ImDrawList* dl;
     ImFont* font;
     const HudLayout& layout;
 
+    ImVec2 textSize(const std::string& s, float size) const { return font->CalcTextSizeA(size, 1e9f, 0, s.c_str()); }
+
     void text(const std::string& s, const ScreenRect& r, float size, Color colour) {
         if (s.empty()) return;
-        ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, s.c_str());
+        ImVec2 extent = textSize(s, size);
         ImVec2 at{(r.x0 + r.x1 - extent.x) / 2, (r.y0 + r.y1 - extent.y) / 2};
         // A soft shadow keeps white labels readable over sand and sea.
-        dl->AddText(font, size, {at.x + size * 0.06f, at.y + size * 0.06f}, IM_COL32(0, 0, 0, int(110 * std::clamp(colour.a, 0.0f, 1.0f))), s.c_str());
+        const int shadow = int(130 * std::clamp(colour.a, 0.0f, 1.0f));
+        dl->AddText(font, size, {at.x + size * 0.05f, at.y + size * 0.07f}, IM_COL32(0, 0, 0, shadow), s.c_str());
         dl->AddText(font, size, at, rgba(colour), s.c_str());
+    }
+
+    // A counter: a dark pill with its icon on the left and the number beside it.
+    void counter(const std::string& s, const ScreenRect& r, float size, Color colour, Icon icon) {
+        const ImVec2 extent = textSize(s, size);
+        const float iconSize = size * 1.15f, gap = size * 0.3f, pad = size * 0.35f;
+        const float width = iconSize + gap + extent.x, cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+        const float x0 = cx - width / 2, h = std::max(iconSize, extent.y) + pad;
+        dl->AddRectFilled({x0 - pad, cy - h / 2}, {x0 + width + pad * 1.3f, cy + h / 2}, IM_COL32(15, 30, 50, 140), h / 2);
+        drawIcon(icon, {x0 + iconSize / 2, cy}, iconSize);
+        text(s, {x0 + iconSize + gap, r.y0, x0 + width, r.y1}, size, colour);
+    }
+
+    void drawIcon(Icon icon, ImVec2 c, float size) {
+        const float r = size / 2;
+        switch (icon) {
+        case Icon::Coins:
+            dl->AddCircleFilled({c.x, c.y + r * 0.08f}, r, IM_COL32(150, 95, 10, 255), 32);
+            dl->AddCircleFilled(c, r * 0.95f, IM_COL32(255, 196, 40, 255), 32);
+            dl->AddCircle(c, r * 0.68f, IM_COL32(205, 140, 20, 255), 32, r * 0.12f);
+            dl->AddCircleFilled({c.x - r * 0.35f, c.y - r * 0.38f}, r * 0.16f, IM_COL32(255, 245, 190, 230), 12);
+            break;
+        case Icon::Islands: {  // a green isle on the water with a flag on it
+            dl->AddRectFilled({c.x - r, c.y + r * 0.25f}, {c.x + r, c.y + r * 0.75f}, IM_COL32(60, 150, 220, 255), r * 0.25f);
+            dl->PathArcTo({c.x, c.y + r * 0.45f}, r * 0.78f, kPi, 2 * kPi, 20);
+            dl->PathFillConvex(IM_COL32(90, 185, 70, 255));
+            dl->AddLine({c.x + r * 0.05f, c.y - r * 0.25f}, {c.x + r * 0.05f, c.y - r * 0.95f}, IM_COL32(250, 250, 250, 255), r * 0.12f);
+            dl->AddTriangleFilled({c.x + r * 0.1f, c.y - r * 0.95f}, {c.x + r * 0.75f, c.y - r * 0.75f}, {c.x + r * 0.1f, c.y - r * 0.55f},
+                                  IM_COL32(230, 60, 50, 255));
+            break;
+        }
+        case Icon::Squad: {  // two helmeted heads and shoulders, one behind the other
+            auto figure = [&](ImVec2 at, float k, ImU32 body, ImU32 helmet) {
+                dl->AddRectFilled({at.x - r * 0.55f * k, at.y + r * 0.05f * k}, {at.x + r * 0.55f * k, at.y + r * 0.95f * k}, body,
+                                  r * 0.4f * k, ImDrawFlags_RoundCornersTop);
+                dl->AddCircleFilled({at.x, at.y - r * 0.35f * k}, r * 0.36f * k, IM_COL32(245, 205, 165, 255), 20);
+                dl->PathArcTo({at.x, at.y - r * 0.4f * k}, r * 0.42f * k, kPi, 2 * kPi, 14);
+                dl->PathFillConvex(helmet);
+            };
+            figure({c.x + r * 0.35f, c.y - r * 0.1f}, 0.8f, IM_COL32(40, 90, 170, 255), IM_COL32(150, 160, 175, 255));
+            figure({c.x - r * 0.2f, c.y}, 1.0f, IM_COL32(60, 130, 230, 255), IM_COL32(200, 205, 215, 255));
+            break;
+        }
+        case Icon::None: break;
+        }
     }
 
     void image(const platform::Image& img, const ScreenRect& r, bool inWorld) {
@@ -58,26 +135,50 @@ struct Painter {
             dl->PathStroke(rgba(img.color), 0, thick);
             return;
         }
-        float rounding = std::min(r.width(), r.height()) >= layout.height * 0.99f ? 0 : 10 * layout.scale;
+        if (!inWorld && isFullScreen(img.rect)) return vignette(buildVignette(r, img.color));
+        const float rounding = 18 * layout.scale;
+        if (isModalPanel(img.gameObject())) {  // a soft frame around the panel's backdrop
+            dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, rgba(img.color), rounding);
+            dl->AddRect({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(255, 210, 90, 200), rounding, 0, 3 * layout.scale);
+            return;
+        }
         dl->AddRectFilled({r.x0, r.y0}, {r.x0 + r.width() * fill, r.y1}, rgba(img.color), rounding);
+    }
+
+    void vignette(const VignetteMesh& m) {
+        if (m.indices.empty()) return;
+        const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+        dl->PrimReserve(int(m.indices.size()), int(m.vertices.size()));
+        const ImDrawIdx base = ImDrawIdx(dl->_VtxCurrentIdx);
+        for (const VignetteVertex& v : m.vertices) dl->PrimWriteVtx({v.x, v.y}, uv, rgba(v.colour));
+        for (uint16_t i : m.indices) dl->PrimWriteIdx(ImDrawIdx(base + i));
     }
 
     void slider(const platform::Slider& s, const ScreenRect& r) {
         float rounding = r.height() / 2;
-        dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(20, 30, 40, 150), rounding);
+        dl->AddRectFilled({r.x0, r.y0 + 3 * layout.scale}, {r.x1, r.y1 + 3 * layout.scale}, IM_COL32(0, 0, 0, 70), rounding);
+        dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(20, 30, 40, 160), rounding);
         float v = s.normalizedValue();
-        if (v > 0) dl->AddRectFilled({r.x0, r.y0}, {r.x0 + std::max(r.width() * v, r.height()), r.y1}, IM_COL32(110, 215, 90, 255), rounding);
-        dl->AddRect({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(255, 255, 255, 200), rounding, 0, 2 * layout.scale);
+        if (v > 0) {
+            const ImVec2 a{r.x0, r.y0}, b{r.x0 + std::max(r.width() * v, r.height()), r.y1};
+            dl->AddRectFilled(a, b, IM_COL32(110, 215, 90, 255), rounding);
+            dl->AddRectFilled({a.x + rounding * 0.5f, a.y + r.height() * 0.18f}, {b.x - rounding * 0.5f, a.y + r.height() * 0.38f},
+                              IM_COL32(255, 255, 255, 70), rounding * 0.2f);
+        }
+        dl->AddRect({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(255, 255, 255, 210), rounding, 0, 2.5f * layout.scale);
     }
 
     // A button without an Image of its own gets the default look; its label is its own Text or,
     // failing that, its object's name.
-    void button(const platform::Button& b, const ScreenRect& r, bool hover) {
+    void button(const platform::Button& b, const ScreenRect& r, bool hover, bool held) {
         const platform::GameObject& o = b.gameObject();
-        const float rounding = 14 * layout.scale;
+        const float rounding = std::min(r.height() * 0.35f, 22 * layout.scale), drop = (held ? 1.5f : 5) * layout.scale;
         if (!o.getComponent<platform::Image>()) {
-            dl->AddRectFilled({r.x0, r.y0 + 4 * layout.scale}, {r.x1, r.y1 + 4 * layout.scale}, IM_COL32(150, 70, 10, 255), rounding);
-            dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, hover ? IM_COL32(255, 190, 60, 255) : IM_COL32(250, 160, 30, 255), rounding);
+            dl->AddRectFilled({r.x0, r.y0 + drop}, {r.x1, r.y1 + drop}, IM_COL32(150, 70, 10, 255), rounding);
+            dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, hover ? IM_COL32(255, 186, 60, 255) : IM_COL32(250, 160, 30, 255), rounding);
+            dl->AddRectFilled({r.x0 + rounding * 0.5f, r.y0 + r.height() * 0.08f}, {r.x1 - rounding * 0.5f, r.y0 + r.height() * 0.42f},
+                              IM_COL32(255, 255, 255, 45), rounding * 0.6f);
+            dl->AddRect({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(255, 235, 190, 230), rounding, 0, 2.5f * layout.scale);
         } else if (hover) {
             dl->AddRect({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(255, 255, 255, 200), rounding, 0, 3 * layout.scale);
         }
@@ -87,87 +188,112 @@ struct Painter {
         if (!labelled) text(o.name, r, std::min(r.height() * 0.5f, 30 * layout.scale), Color::white());
     }
 
-    // At rest the stick shows where its rect is, or low on the left when that is outside the area
-    // a drag can start in.
-    void joystick(const StickMapper& stick, const ScreenRect& r) {
-        float radius = stick.radius();
-        ImVec2 rest{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-        if (!stick.inDragArea(rest.x, rest.y)) rest = {layout.width * 0.16f, layout.height * 0.76f};
-        ImVec2 base = stick.dragging() ? ImVec2{stick.originX(), stick.originY()} : rest;
-        ImVec2 knob = stick.dragging() ? ImVec2{stick.knobX(), stick.knobY()} : base;
-        // Faint at rest, so it does not hide the hero it usually sits under.
-        const int a = stick.dragging() ? 2 : 1;
-        dl->AddCircleFilled(base, radius, IM_COL32(255, 255, 255, 25 * a), 48);
-        dl->AddCircle(base, radius, IM_COL32(255, 255, 255, 70 * a), 48, 3 * layout.scale);
-        dl->AddCircleFilled(knob, radius * 0.42f, IM_COL32(255, 255, 255, stick.dragging() ? 210 : 70), 32);
+    void joystick(const StickLook& s) {
+        if (!s.shown) return;
+        const ImVec2 base{s.baseX, s.baseY}, knob{s.knobX, s.knobY};
+        dl->AddCircleFilled(base, s.radius, IM_COL32(20, 30, 50, 70), 48);
+        dl->AddCircle(base, s.radius, IM_COL32(255, 255, 255, 150), 48, 3 * layout.scale);
+        dl->AddCircleFilled({knob.x, knob.y + s.radius * 0.06f}, s.radius * 0.44f, IM_COL32(0, 0, 0, 60), 32);
+        dl->AddCircleFilled(knob, s.radius * 0.42f, IM_COL32(255, 255, 255, 220), 32);
+        dl->AddCircle(knob, s.radius * 0.42f, IM_COL32(250, 160, 30, 255), 32, 3 * layout.scale);
     }
 };
 
+ImFont* loadFirst(std::initializer_list<const char*> paths, float size) {
+    for (const char* path : paths) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        if (ImFont* f = ImGui::GetIO().Fonts->AddFontFromFileTTF(path, size)) return f;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+StickLook stickLook(const StickMapper& stick) {
+    StickLook s;
+    s.shown = stick.dragging();
+    s.radius = stick.radius();
+    if (s.shown) {
+        s.baseX = stick.originX();
+        s.baseY = stick.originY();
+        s.knobX = stick.knobX();
+        s.knobY = stick.knobY();
+    }
+    return s;
+}
 
 void Hud::loadFont() {
     ImGuiIO& io = ImGui::GetIO();
-    // The first font added is ImGui's own (the inspector, the pause menu): a plain small one.
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec) && io.Fonts->AddFontFromFileTTF(path, 16.0f)) break;
-    }
-    if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"}) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            font_ = io.Fonts->AddFontFromFileTTF(path, 48.0f);
-            if (font_) break;
-        }
-    }
+    // The first font added is ImGui's own (the inspector): a plain small one.
+    if (!loadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"}, 16.0f))
+        io.Fonts->AddFontDefault();
+    // The game's own face: rounded and friendly (fonts-comfortaa), else DejaVu's bold.
+    const auto display = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", "/usr/share/fonts/TTF/Comfortaa-Bold.ttf",
+                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"};
+    font_ = loadFirst(display, 48.0f);
+    menuFont_ = loadFirst(display, 30.0f);
     if (!font_) font_ = io.Fonts->Fonts[0];
+    if (!menuFont_) menuFont_ = font_;
 }
 
-void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& viewProj, const StickMapper& stick, float mouseX,
-               float mouseY) {
+void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& viewProj, const StickMapper& stick,
+               const HudPointer& pointer) {
     Painter p{ImGui::GetBackgroundDrawList(), font_ ? font_ : ImGui::GetFont(), layout};
+    auto held = [&](const platform::Button* b) {
+        return b && std::find(pointer.held.begin(), pointer.held.end(), b->label()) != pointer.held.end();
+    };
+    const std::vector<platform::Widget*> order = drawOrder(engine);
     // The stick first: it sits under the buttons it often overlaps (and clicks go to them).
-    engine.forEachObject([&](platform::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (auto* j : o.getComponents<platform::Joystick>())
-            if (j->isActiveAndEnabled() && isScreenWidget(*j)) p.joystick(stick, layout.place(j->rect));
-    });
-    engine.forEachObject([&](platform::GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (auto& c : o.components()) {
-            auto* w = dynamic_cast<platform::Widget*>(c.get());
-            if (!w || !w->isActiveAndEnabled()) continue;
-            ScreenRect r;
-            const bool inWorld = !isScreenWidget(*w);
-            if (!inWorld) {
-                r = layout.place(w->rect);
-            } else {  // hangs in the world, facing the camera
-                auto toScreen = [&](platform::Vec3 p, float& sx, float& sy) {
-                    float clip[4];
-                    viewProj.project(p, clip);
-                    if (clip[3] <= 0.01f) return false;
-                    sx = (clip[0] / clip[3] * 0.5f + 0.5f) * layout.width;
-                    sy = (0.5f - clip[1] / clip[3] * 0.5f) * layout.height;
-                    return true;
-                };
-                const platform::Vec3 at = o.transform().position();
-                float sx = 0, sy = 0, ax = 0, ay = 0, bx = 0, by = 0;
-                if (!toScreen(at, sx, sy)) continue;
-                r = layout.placeAt(w->rect, sx, sy);
-                // An image in the world is as wide as its object there (the ring around the spawner).
-                if (dynamic_cast<platform::Image*>(w) && toScreen(at + platform::Vec3{1, 0, 0}, ax, ay) &&
-                    toScreen(at + platform::Vec3{0, 0, 1}, bx, by)) {
-                    float perUnit = std::max(std::hypot(ax - sx, ay - sy), std::hypot(bx - sx, by - sy));
-                    float half = perUnit * worldWidth(o.transform()) / 2;
-                    if (half > 4) r = {sx - half, sy - half, sx + half, sy + half};
-                }
+    if (std::any_of(order.begin(), order.end(), [](platform::Widget* w) { return dynamic_cast<platform::Joystick*>(w) && isScreenWidget(*w); }))
+        p.joystick(stickLook(stick));
+    for (platform::Widget* w : order) {
+        if (dynamic_cast<platform::Joystick*>(w)) continue;
+        const platform::GameObject& o = w->gameObject();
+        ScreenRect r;
+        const bool inWorld = !isScreenWidget(*w);
+        if (!inWorld) {
+            r = layout.place(w->rect);
+        } else {  // hangs in the world, facing the camera
+            auto toScreen = [&](platform::Vec3 at, float& sx, float& sy) {
+                float clip[4];
+                viewProj.project(at, clip);
+                if (clip[3] <= 0.01f) return false;
+                sx = (clip[0] / clip[3] * 0.5f + 0.5f) * layout.width;
+                sy = (0.5f - clip[1] / clip[3] * 0.5f) * layout.height;
+                return true;
+            };
+            const platform::Vec3 at = o.transform().position();
+            float sx = 0, sy = 0, ax = 0, ay = 0, bx = 0, by = 0;
+            if (!toScreen(at, sx, sy)) continue;
+            r = layout.placeAt(w->rect, sx, sy);
+            // An image in the world is as wide as its object there (the ring around the spawner).
+            if (dynamic_cast<platform::Image*>(w) && toScreen(at + platform::Vec3{1, 0, 0}, ax, ay) &&
+                toScreen(at + platform::Vec3{0, 0, 1}, bx, by)) {
+                float perUnit = std::max(std::hypot(ax - sx, ay - sy), std::hypot(bx - sx, by - sy));
+                float half = perUnit * worldWidth(o.transform()) / 2;
+                if (half > 4) r = {sx - half, sy - half, sx + half, sy + half};
             }
-            if (auto* t = dynamic_cast<platform::Text*>(w)) p.text(t->text, r, float(std::max(t->fontSize, 1)) * layout.scale, t->color);
-            else if (auto* i = dynamic_cast<platform::Image*>(w)) p.image(*i, r, inWorld);
-            else if (auto* s = dynamic_cast<platform::Slider*>(w)) p.slider(*s, r);
-            else if (auto* b = dynamic_cast<platform::Button*>(w)) p.button(*b, r, r.contains(mouseX, mouseY));
         }
-    });
+        const platform::Button* owner = inWorld ? nullptr : buttonOf(*w);
+        const bool pressed = held(owner);
+        float size = 0;
+        if (auto* t = dynamic_cast<platform::Text*>(w)) size = float(std::max(t->fontSize, 1)) * layout.scale;
+        if (pressed) {
+            r = scaled(r, kPressedScale);
+            size *= kPressedScale;
+        }
+        if (auto* t = dynamic_cast<platform::Text*>(w)) {
+            if (Icon icon = iconFor(*w); icon != Icon::None && !inWorld) p.counter(t->text, r, size, t->color, icon);
+            else p.text(t->text, r, size, t->color);
+        } else if (auto* i = dynamic_cast<platform::Image*>(w)) {
+            p.image(*i, r, inWorld);
+        } else if (auto* s = dynamic_cast<platform::Slider*>(w)) {
+            p.slider(*s, r);
+        } else if (auto* b = dynamic_cast<platform::Button*>(w)) {
+            p.button(*b, r, r.contains(pointer.x, pointer.y), pressed);
+        }
+    }
 }
 
 }  // namespace app

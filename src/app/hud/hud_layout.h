@@ -7,6 +7,12 @@
 // which is how full-screen overlays and panels stay full-screen at any aspect ratio.
 // Screen widgets are those on the "UI" layer; widgets elsewhere hang in the world at their
 // object's position (the timer ring, price labels) and face the camera.
+//
+// Widgets draw in scene order (a later one over an earlier one), except that full-screen images
+// (the damage overlay) draw first, under every counter and button, and modal panels (the
+// island-won and level-complete panels: a screen Image with a Button somewhere below it) draw
+// with everything under them last, so no counter or label ever covers them. Clicks and the
+// confirm key follow the same order.
 #pragma once
 
 #include <vector>
@@ -36,6 +42,13 @@ struct HudLayout {
 
 // True for a widget drawn on the screen (its object is on the "UI" layer).
 bool isScreenWidget(const platform::Widget& w);
+// True for a modal panel: an object on the "UI" layer with an Image and a Button on one of its
+// descendants (not on itself: a button with its own backdrop is no panel).
+bool isModalPanel(const platform::GameObject& o);
+// Every enabled widget of the active objects, in the order the HUD draws them (see above).
+std::vector<platform::Widget*> drawOrder(platform::Engine& engine);
+// True for a rect that stretches over the whole screen both ways (the damage overlay).
+bool isFullScreen(const platform::UiRect& r);
 
 // The button that a click at (x, y) presses: the last drawn (topmost) screen button that is
 // active and enabled and contains the point; null when none.

@@ -5,8 +5,13 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/reflect.h"
 
 namespace app {
+
+// A field's value as the inspector shows it: floats with three significant digits (0.1f shows as
+// 0.1, not 0.100000001), vectors and lists in brackets, cut short past `limit` characters.
+std::string fieldText(const platform::json& value, size_t limit = 400);
 
 class Inspector {
 public:

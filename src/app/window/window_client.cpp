@@ -16,6 +16,7 @@
 #include "app/script_presses.h"
 #include "app/hud/hud.h"
 #include "app/hud/object_browser.h"
+#include "app/hud/pause_menu.h"
 #include "app/render/gl.h"
 #include "app/render/scene_renderer.h"
 #include "app/window/png_file.h"
@@ -24,6 +25,7 @@
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
 #include "platform/storage/files.h"
+#include "platform/storage/preferences.h"
 #include "platform/device/vibration.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
@@ -61,6 +63,7 @@ private:
     void pumpEvents();
     bool stepFrame(std::ostream& err);  // false: a dump asked for by the source failed
     void render();
+    void storeVolumes();
     bool writeScreenshot(std::ostream& err);
     float frameTime() const {
         int rate = engine_.time().targetFrameRate;
@@ -76,6 +79,8 @@ private:
     std::unique_ptr<SceneRenderer> renderer_;
     Hud hud_;
     Inspector inspector_;
+    MixerAudio* audio_ = nullptr;  // owned by the engine's audio service; null without one
+    Volumes volumes_, storedVolumes_;
     CameraRig rig_;
     PoseClock poses_;
     const platform::Scene* drawnScene_ = nullptr;
@@ -85,6 +90,13 @@ private:
 
     friend int app::runWindow(const WindowOptions&, std::ostream&);
 };
+
+void Client::storeVolumes() {
+    // Only what changed is written, so a store that cannot be saved is not retried every frame.
+    if (volumes_.level == storedVolumes_.level) return;
+    volumes_.save(platform::Preferences::get());
+    storedVolumes_ = volumes_;
+}
 
 void Client::pumpEvents() {
     ClientRequests r;
@@ -128,17 +140,21 @@ void Client::render() {
     ImGui_ImplOpenGL3_NewFrame();
     win_.beginUiFrame();
     ImGui::NewFrame();
-    hud_.draw(engine_, input_.layout(), renderer_->viewProjection(), input_.stick(), input_.pointerX(), input_.pointerY());
-    inspector_.draw(engine_);
-    if (paused_) {
-        ImGuiIO& io = ImGui::GetIO();
-        ImGui::SetNextWindowPos({io.DisplaySize.x / 2, io.DisplaySize.y / 2}, ImGuiCond_Always, {0.5f, 0.5f});
-        ImGui::Begin("Paused", nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                            ImGuiWindowFlags_AlwaysAutoResize);
-        if (ImGui::Button("Resume", {200, 44})) paused_ = false;
-        if (ImGui::Button("Quit", {200, 44})) quit_ = true;
-        ImGui::End();
+    hud_.draw(engine_, input_.layout(), renderer_->viewProjection(), input_.stick(),
+              HudPointer{input_.pointerX(), input_.pointerY(), input_.heldButtons()});
+    if (audio_) {
+        audio_->update();
+        if (input_.takeClicks() > 0) audio_->playCue(Cue::Click);
     }
+    if (paused_) {
+        PauseChoice c = drawPauseMenu(input_.layout(), volumes_, hud_.displayFont(), hud_.menuFont());
+        if (c.clicked && audio_) audio_->playCue(Cue::Click);
+        if (c.volumesChanged && audio_) audio_->setVolumes(volumes_);
+        if (c.volumesDone || c.resume || c.quit) storeVolumes();
+        if (c.resume) paused_ = false;
+        if (c.quit) quit_ = true;
+    }
+    inspector_.draw(engine_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -242,10 +258,15 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
 
     platform::Engine engine(config);
     engine.log().echo = options.run.echoLog;
-    if (auto* audio = engine.get<platform::AudioService>()) audio->setBackend(std::make_unique<MixerAudio>());
+    Client client(options, *window, engine);
+    client.volumes_ = client.storedVolumes_ = Volumes::load(platform::Preferences::get());
+    if (auto* audio = engine.get<platform::AudioService>()) {
+        auto mixer = std::make_unique<MixerAudio>(client.volumes_);
+        client.audio_ = mixer.get();
+        audio->setBackend(std::move(mixer));
+    }
     if (auto* vibration = platform::vibrationService(engine)) vibration->setBackend(std::make_unique<ControllerRumble>());
 
-    Client client(options, *window, engine);
     client.source_ = other ? std::move(other) : std::make_unique<WindowSource>(client.input_);
     if (!options.run.record.empty()) {
         auto r = std::make_unique<RecordingInputSource>(std::move(client.source_));
@@ -268,6 +289,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         return 2;
     }
     int status = client.run(err);
+    client.storeVolumes();  // a slider still held when the window closed
     engine.quit();
     if (status != 2 && !options.run.dump.empty()) {  // a failed screenshot still leaves the dump
         std::string error;

@@ -31,12 +31,24 @@ void WindowInput::pointerUp(platform::Engine& engine, int64_t pointer, float x, 
     auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.pointer == pointer; });
     if (it == held_.end()) return;
     platform::Button* b = buttonAt(engine, layout_, x, y);
-    if (b && b->label() == it->button) presses_.push_back(it->button);
+    if (b && b->label() == it->button) {
+        presses_.push_back(it->button);
+        ++clicks_;
+    }
     held_.erase(it);
 }
 
 void WindowInput::confirm(platform::Engine& engine) {
-    if (platform::Button* b = topButton(engine)) presses_.push_back(b->label());
+    if (platform::Button* b = topButton(engine)) {
+        presses_.push_back(b->label());
+        ++clicks_;
+    }
+}
+
+std::vector<std::string> WindowInput::heldButtons() const {
+    std::vector<std::string> labels;
+    for (const Held& h : held_) labels.push_back(h.button);
+    return labels;
 }
 
 platform::FrameInput WindowInput::next(platform::Engine& /*engine*/, int64_t /*frame*/) {

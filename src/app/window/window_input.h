@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/hud/hud_layout.h"
@@ -38,6 +39,10 @@ public:
     // Where the mouse was last seen, in pixels (for hover); negative before it moved.
     float pointerX() const { return pointerX_; }
     float pointerY() const { return pointerY_; }
+    // Labels of the buttons a pointer went down on and still holds (they show pressed).
+    std::vector<std::string> heldButtons() const;
+    // Button presses made since the last call (each one clicks).
+    int takeClicks() { return std::exchange(clicks_, 0); }
 
 private:
     StickMapper stick_;
@@ -47,6 +52,7 @@ private:
     std::vector<Held> held_;  // pointers that went down on a button
     std::vector<std::string> presses_, keys_;
     bool quit_ = false;
+    int clicks_ = 0;
     float pointerX_ = -1, pointerY_ = -1;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/audio/cue_choice.h"
 #include "app/audio/cue_synth.h"
+#include "app/audio/loop_synth.h"
 #include "app/audio/mixer_audio.h"
 #include "platform/audio/audio.h"
 #include "support/scene_fixture.h"
@@ -28,6 +29,30 @@ TEST(CueSynth, EveryCueIsShortAudibleDistinctAndRepeatable) {
         EXPECT_EQ(s, app::synthesiseCue(app::Cue(c), 22050));
         for (const auto& other : cues) EXPECT_NE(s, other);
         cues.push_back(std::move(s));
+    }
+}
+
+// The music and the sea loop for the whole game: long, not too loud, and no click at the seam
+// (the jump from the last sample to the first is no bigger than the loop's own steps).
+TEST(LoopSynth, MusicAndSeaLoopWithoutASeam) {
+    struct Case { const char* what; std::vector<float> (*make)(int); float minSeconds; };
+    for (const Case& c : {Case{"music", app::synthesiseMusic, 15}, Case{"sea", app::synthesiseSea, 10}}) {
+        SCOPED_TRACE(c.what);
+        const int rate = 22050;
+        std::vector<float> s = c.make(rate);
+        ASSERT_GT(s.size(), size_t(c.minSeconds * rate));
+        float peak = 0, steps = 0;
+        std::vector<float> jumps;
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::fabs(s[i]));
+            if (i > 0) jumps.push_back(std::fabs(s[i] - s[i - 1]));
+        }
+        std::sort(jumps.begin(), jumps.end());
+        steps = jumps[jumps.size() * 999 / 1000];
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_LE(peak, 0.85f) << "headroom for the cues on top";
+        EXPECT_LE(std::fabs(s.front() - s.back()), steps);
+        EXPECT_EQ(s, c.make(rate));
     }
 }
 
@@ -59,6 +84,8 @@ TEST(MixerAudio, AnAudioDriverThatFailsFallsBackToSilence) {
         app::MixerAudio audio;
         EXPECT_TRUE(audio.open()) << "the mixer runs on the silent dummy device";
         for (const char* name : {"CC", "WAttack2", "unknown clip"}) audio.play(*platform::AudioClip::get(name), 1.0f);
+        audio.playCue(app::Cue::Click);
+        EXPECT_TRUE(audio.loopsPlaying()) << "the music and the sea loop on their own channels";
     }
     if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
