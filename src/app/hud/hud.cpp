@@ -241,7 +241,7 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
                const HudPointer& pointer) {
     Painter p{ImGui::GetBackgroundDrawList(), font_ ? font_ : ImGui::GetFont(), layout};
     auto held = [&](const platform::Button* b) {
-        return b && std::find(pointer.held.begin(), pointer.held.end(), b->label()) != pointer.held.end();
+        return b && std::find(pointer.held.begin(), pointer.held.end(), b->gameObject().id) != pointer.held.end();
     };
     const std::vector<platform::Widget*> order = drawOrder(engine);
     // The stick first: it sits under the buttons it often overlaps (and clicks go to them).

@@ -14,7 +14,7 @@ void WindowInput::setLayout(const HudLayout& layout) {
 
 void WindowInput::pointerDown(platform::Engine& engine, int64_t pointer, float x, float y) {
     if (platform::Button* b = buttonAt(engine, layout_, x, y)) {
-        held_.push_back({pointer, b->label()});
+        held_.push_back({pointer, b->gameObject().id});
         return;
     }
     stick_.pointerDown(pointer, x, y);
@@ -31,7 +31,7 @@ void WindowInput::pointerUp(platform::Engine& engine, int64_t pointer, float x, 
     auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.pointer == pointer; });
     if (it == held_.end()) return;
     platform::Button* b = buttonAt(engine, layout_, x, y);
-    if (b && b->label() == it->button) {
+    if (b && b->gameObject().id == it->button) {
         presses_.push_back(it->button);
         ++clicks_;
     }
@@ -40,7 +40,7 @@ void WindowInput::pointerUp(platform::Engine& engine, int64_t pointer, float x, 
 
 void WindowInput::confirm(platform::Engine& engine) {
     if (platform::Button* b = topButton(engine)) {
-        presses_.push_back(b->label());
+        presses_.push_back(b->gameObject().id);
         ++clicks_;
     }
 }

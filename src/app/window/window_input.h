@@ -18,7 +18,6 @@ namespace app {
 class WindowInput : public InputSource {
 public:
     platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
-    bool finished() const override { return quit_; }
 
     void setFrameTime(float seconds) { frameTime_ = seconds; }
     void setLayout(const HudLayout& layout);
@@ -35,11 +34,10 @@ public:
     void keyDown(const std::string& name) { keys_.push_back(name); }
     // Space, Enter or the controller's A: presses the topmost button on screen, if one shows.
     void confirm(platform::Engine& engine);
-    void requestQuit() { quit_ = true; }
     // Where the mouse was last seen, in pixels (for hover); negative before it moved.
     float pointerX() const { return pointerX_; }
     float pointerY() const { return pointerY_; }
-    // Labels of the buttons a pointer went down on and still holds (they show pressed).
+    // Object ids of the buttons a pointer went down on and still holds (they show pressed).
     std::vector<std::string> heldButtons() const;
     // Button presses made since the last call (each one clicks).
     int takeClicks() { return std::exchange(clicks_, 0); }
@@ -51,7 +49,6 @@ private:
     struct Held { int64_t pointer; std::string button; };
     std::vector<Held> held_;  // pointers that went down on a button
     std::vector<std::string> presses_, keys_;
-    bool quit_ = false;
     int clicks_ = 0;
     float pointerX_ = -1, pointerY_ = -1;
 };

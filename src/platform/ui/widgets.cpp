@@ -50,28 +50,26 @@ float Slider::normalizedValue() const {
 
 // ---- Button ----
 
-const std::string& Button::label() const { return gameObject().id; }
-
 bool Button::press() {
     Log& log = gameObject().engine().log();
     if (!isPressable()) {
-        log.warning("button '" + label() + "' is hidden or disabled: press ignored");
+        log.warning("button '" + gameObject().id + "' is hidden or disabled: press ignored");
         return false;
     }
     if (!target) {
-        log.warning("button '" + label() + "' has no target: press ignored");
+        log.warning("button '" + gameObject().id + "' has no target: press ignored");
         return false;
     }
     const OperationInfo* op = target->type().operation(operation);
     if (!op) {
-        log.warning("button '" + label() + "': " + target->typeName() + " has no operation '" + operation +
+        log.warning("button '" + gameObject().id + "': " + target->typeName() + " has no operation '" + operation +
                     "': press ignored");
         return false;
     }
     try {
         op->call(*target);
     } catch (const std::exception& e) {
-        log.error("button '" + label() + "': " + operation + " failed: " + e.what());
+        log.error("button '" + gameObject().id + "': " + operation + " failed: " + e.what());
     }
     return true;
 }

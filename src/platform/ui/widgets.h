@@ -62,8 +62,6 @@ public:
     // as an error.
     bool press();
     bool isPressable() const { return isActiveAndEnabled(); }
-    // The name that messages use: the object's id.
-    const std::string& label() const;
 };
 
 // The on-screen stick. Reads FrameInput::stick of the current frame, each axis clamped to
