@@ -24,7 +24,7 @@ struct StickLook {
 };
 StickLook stickLook(const StickMapper& stick);
 
-// What the HUD needs of the pointer: where it hovers and which buttons (by label) are held down.
+// What the HUD needs of the pointer: where it hovers and which buttons (by object id) are held down.
 struct HudPointer {
     float x = -1, y = -1;
     std::vector<std::string> held;
