@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include "platform/core/reflect.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -183,11 +185,23 @@ void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
 void Engine::unloadScene() {
     if (!scene_) return;
     for (auto& slot : services_) slot.service->sceneUnloading(*scene_);
-    for (auto& o : scene_->objects())
-        if (!o->transform().parent()) o->deactivateTree(true);
-    for (auto& o : scene_->objects())
+    Scene& gone = *scene_;
+    auto inGone = [&](const Transform* t) { return t && &t->gameObject().scene() == &gone; };
+    for (auto& o : gone.objects())
+        if (!inGone(o->transform().parent())) o->deactivateTree(true);
+    for (auto& o : gone.objects())
         for (auto& c : o->components()) c->OnDestroy();
-    std::erase_if(pendingStarts_, [&](Component* c) { return &c->gameObject().scene() == scene_.get(); });
+    std::erase_if(pendingStarts_, [&](Component* c) { return &c->gameObject().scene() == &gone; });
+    // Nothing that survives may reach what goes: hierarchy links across the two scenes are cut,
+    // and the kept objects' references into this scene read as missing from now on.
+    gone.setLive(false);
+    for (auto& o : gone.objects())
+        if (o->transform().parent() && !inGone(o->transform().parent())) o->transform().setParent(nullptr, false);
+    for (size_t i = 0; i < persistent_->objects().size(); ++i) {  // a detach's callbacks may keep more
+        GameObject& o = *persistent_->objects()[i];
+        if (inGone(o.transform().parent())) o.transform().setParent(nullptr, true);
+        for (size_t k = 0; k < o.components().size(); ++k) forgetReferences(*o.components()[k], gone);
+    }
     scene_.reset();
 }
 

@@ -11,16 +11,24 @@ GameObject::~GameObject() = default;
 
 Engine& GameObject::engine() const { return scene_->engine(); }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const Transform* p = o->transform_.parent();
+        const bool now = o->activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;  // nothing below changes either
+        o->activeInHierarchy_ = now;
+        for (Transform* ch : o->transform_.children()) stack.push_back(&ch->gameObject());
+    }
 }
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    refreshActiveInHierarchy();
     hierarchyActivationChanged(was);
 }
 
@@ -65,29 +73,44 @@ void GameObject::disableComponent(Component& c) {
     c.OnDisable();
 }
 
+// Both trees go depth first, parents before children, without recursion (hierarchies may be deep);
+// each object's children are taken as they are when its own calls are done.
 void GameObject::activateTree() {
-    if (!activeInHierarchy()) return;
-    // Index loops: callbacks may add components or re-parent children.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (!activeInHierarchy()) return;
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.Awake();
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        // Index loops: callbacks may add components or re-parent children.
+        bool still = true;
+        for (size_t i = 0; i < o->components_.size() && still; ++i) {
+            Component& c = *o->components_[i];
+            still = o->activeInHierarchy();
+            if (!still) break;
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.isActiveAndEnabled() && !c.onEnableSent_) o->enableComponent(c);
         }
-        if (c.isActiveAndEnabled() && !c.onEnableSent_) enableComponent(c);
+        if (!still) continue;
+        const auto& kids = o->transform_.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* ch : kids) ch->gameObject().activateTree();
 }
 
 void GameObject::deactivateTree(bool unloading) {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (c.onEnableSent_ && (unloading || !c.isActiveAndEnabled())) disableComponent(c);
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.onEnableSent_ && (unloading || !c.isActiveAndEnabled())) o->disableComponent(c);
+        }
+        const auto& kids = o->transform_.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* ch : kids) ch->gameObject().deactivateTree(unloading);
 }
 
 void GameObject::componentEnabledChanged(Component& c, bool was) {

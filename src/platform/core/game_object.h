@@ -37,7 +37,9 @@ public:
     Engine& engine() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive and Transform::setParent, so a read costs nothing however deep
+    // the object sits.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Activation runs Awake (first time), OnEnable/OnDisable for this object and its subtree.
     void setActive(bool on);
     bool compareTag(const std::string& t) const { return tag == t; }
@@ -59,6 +61,8 @@ private:
     friend class Component;
     // Sends the lifecycle calls a change of activeInHierarchy demands (after a setParent).
     void hierarchyActivationChanged(bool wasActive);
+    // Recomputes activeInHierarchy for this object and, where it changed, its subtree.
+    void refreshActiveInHierarchy();
     // Sends OnEnable/OnDisable for one component whose own flag changed.
     void componentEnabledChanged(Component& c, bool was);
     void activateTree();    // Awake/OnEnable for everything now active, subtree included
@@ -72,6 +76,7 @@ private:
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     unsigned char idle_ = 0;  // Component::kIdle* bits held by every component; cleared by addComponent
     // Per update pass (Update, LateUpdate), bit k: component k was found idle for it. Components
     // are only ever appended, so the bits stay true.
@@ -145,10 +150,16 @@ std::vector<T*> GameObject::getComponents() const {
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = getComponent<T>()) return t;
-    for (Transform* ch : transform_.children())
-        if (T* t = ch->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    // Depth first, parents before children, without recursion: hierarchies may be deep.
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (T* t = o->getComponent<T>()) return t;
+        const auto& kids = o->transform_.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
     return nullptr;
 }
 

@@ -6,18 +6,54 @@
 
 namespace platform {
 
+namespace {
+
+// The byte at which `text` first opens a list or object nested deeper than kMaxJsonDepth, or npos.
+// Strings and comments are skipped as the parser reads them, so up to the parser's first error it
+// sees the same nesting.
+size_t firstTooDeep(const std::string& text, bool allowComments) {
+    int open = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && allowComments && i + 1 < n && text[i + 1] == '/') {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (c == '/' && allowComments && i + 1 < n && text[i + 1] == '*') {
+            size_t end = text.find("*/", i + 2);
+            i = end == std::string::npos ? n : end + 1;
+        } else if (c == '[' || c == '{') {
+            if (open >= kMaxJsonDepth) return i;
+            ++open;
+        } else if ((c == ']' || c == '}') && open > 0) {
+            --open;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 nlohmann::ordered_json parseJsonLimited(const std::string& text, bool allowComments) {
     using json = nlohmann::ordered_json;
-    // The parser itself keeps its own stack; the callback sees the depth of every value as it
-    // opens, so an over-deep file stops before any deep value exists.
-    json::parser_callback_t limit = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth)
-            throw JsonLimitError("lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        return true;
-    };
+    // The depth is checked on the text before parsing, so an over-deep file stops before any deep
+    // value exists. (The parser's callback could check it too, but a parse with a callback costs
+    // time in the square of a list's length.)
+    const size_t deep = firstTooDeep(text, allowComments);
     try {
-        return json::parse(text, limit, true, allowComments);
+        if (deep != std::string::npos) {
+            // A syntax error before that point is still the one reported: the text up to it fails
+            // before its end only if it holds one.
+            try {
+                (void)json::parse(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(deep), nullptr, true, allowComments);
+            } catch (const json::parse_error& e) {
+                if (e.byte <= deep) throw;
+            }
+            throw JsonLimitError("lists and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        }
+        return json::parse(text, nullptr, true, allowComments);
     } catch (const json::out_of_range&) {
         // The parser's one other complaint: a number whose value overflows a double.
         throw JsonLimitError("a number is too large to be read");

@@ -57,6 +57,10 @@ json writeFields(const Component& c) {
     return out;
 }
 
+void forgetReferences(Component& c, const Scene& gone) {
+    for (auto& f : c.type().fields) f.forget(c, gone);
+}
+
 LayerMask LayerMask::of(std::initializer_list<int> layers) {
     LayerMask m;
     for (int l : layers)

@@ -133,6 +133,52 @@ template <class E> struct FieldCodec<std::vector<E>> {
     }
 };
 
+// Drops the references of a value that reach objects of `gone` (a scene being unloaded): such a
+// pointer becomes null, as a destroyed object reads as missing, and a list loses such entries (a
+// null left in a list would be a crash for code that walks it). True when anything changed.
+// Values that hold no references are left alone.
+template <class T, class = void> struct RefForget {
+    static bool apply(T&, const Scene&) { return false; }
+};
+template <> struct RefForget<GameObject*> {
+    static bool apply(GameObject*& v, const Scene& gone) {
+        if (!v || &v->scene() != &gone) return false;
+        v = nullptr;
+        return true;
+    }
+};
+template <> struct RefForget<Transform*> {
+    static bool apply(Transform*& v, const Scene& gone) {
+        if (!v || &v->gameObject().scene() != &gone) return false;
+        v = nullptr;
+        return true;
+    }
+};
+template <class T> struct RefForget<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static bool apply(T*& v, const Scene& gone) {
+        if (!v || &v->gameObject().scene() != &gone) return false;
+        v = nullptr;
+        return true;
+    }
+};
+template <class E> struct RefForget<std::vector<E>> {
+    static bool apply(std::vector<E>& v, const Scene& gone) {
+        if constexpr (std::is_pointer_v<E>) {
+            return std::erase_if(v, [&](E e) { return RefForget<E>::apply(e, gone); }) > 0;
+        } else {
+            bool changed = false;
+            for (size_t i = 0; i < v.size(); ++i) {
+                E item = v[i];  // std::vector<bool> hands out proxies
+                if (RefForget<E>::apply(item, gone)) {
+                    v[i] = item;
+                    changed = true;
+                }
+            }
+            return changed;
+        }
+    }
+};
+
 // A table of named fields of T; components and plain records use the same one.
 template <class T>
 struct FieldTable {
@@ -140,6 +186,7 @@ struct FieldTable {
         std::string name;
         std::function<void(T&, const json&, const Scene&)> read;
         std::function<json(const T&, const Scene&)> write;
+        std::function<bool(T&, const Scene&)> forget;  // see RefForget
     };
     std::vector<Entry> entries;
 
@@ -148,7 +195,8 @@ struct FieldTable {
         entries.push_back(Entry{
             name,
             [member](T& obj, const json& j, const Scene& s) { FieldCodec<F>::read(obj.*member, j, s); },
-            [member](const T& obj, const Scene& s) { return FieldCodec<F>::write(obj.*member, s); }});
+            [member](const T& obj, const Scene& s) { return FieldCodec<F>::write(obj.*member, s); },
+            [member](T& obj, const Scene& gone) { return RefForget<F>::apply(obj.*member, gone); }});
         return *this;
     }
 };
@@ -187,12 +235,21 @@ template <Record T> struct FieldCodec<T> {
     }
 };
 
+template <Record T> struct RefForget<T> {
+    static bool apply(T& v, const Scene& gone) {
+        bool changed = false;
+        for (auto& e : recordTable<T>().entries) changed = e.forget(v, gone) || changed;
+        return changed;
+    }
+};
+
 // ---- component types ----
 
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const json&, const Scene&)> read;
     std::function<json(const Component&, const Scene&)> write;
+    std::function<void(Component&, const Scene&)> forget;  // drops references into an unloading scene
 };
 
 struct OperationInfo {
@@ -220,7 +277,8 @@ public:
         info_.fields.push_back(FieldInfo{
             name,
             [member](Component& c, const json& j, const Scene& s) { FieldCodec<F>::read(static_cast<C&>(c).*member, j, s); },
-            [member](const Component& c, const Scene& s) { return FieldCodec<F>::write(static_cast<const C&>(c).*member, s); }});
+            [member](const Component& c, const Scene& s) { return FieldCodec<F>::write(static_cast<const C&>(c).*member, s); },
+            [member](Component& c, const Scene& gone) { RefForget<F>::apply(static_cast<C&>(c).*member, gone); }});
         return *this;
     }
     // A field reached through accessors (for engine components that keep state private).
@@ -233,7 +291,11 @@ public:
                 FieldCodec<std::decay_t<F>>::read(v, j, s);
                 (static_cast<C&>(c).*set)(v);
             },
-            [get](const Component& c, const Scene& s) { return FieldCodec<std::decay_t<F>>::write((static_cast<const C&>(c).*get)(), s); }});
+            [get](const Component& c, const Scene& s) { return FieldCodec<std::decay_t<F>>::write((static_cast<const C&>(c).*get)(), s); },
+            [get, set](Component& c, const Scene& gone) {
+                std::decay_t<F> v = (static_cast<const C&>(c).*get)();
+                if (RefForget<std::decay_t<F>>::apply(v, gone)) (static_cast<C&>(c).*set)(v);
+            }});
         return *this;
     }
     // Bounds the field declared last: a file value (a number, or each number of a list) outside
@@ -281,6 +343,9 @@ struct TypeRegistrar {
 
 // Fields of a component as a JSON object, in declaration order.
 json writeFields(const Component& c);
+
+// Sets every reflected reference of c that reaches an object of `gone` to null.
+void forgetReferences(Component& c, const Scene& gone);
 
 }  // namespace platform
 

@@ -12,6 +12,13 @@ class GameObject;
 
 enum class Space { World, Self };
 
+// A world pose: where a transform is, how it is turned and its scale along its own axes.
+struct WorldPose {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -30,9 +37,14 @@ public:
     Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
-    // World pose.
-    Vec3 position() const;
-    Quat rotation() const;
+    // World pose. Each read walks the parent chain once, from the root down.
+    Vec3 position() const { return worldPose().position; }
+    Quat rotation() const { return worldPose().rotation; }
+    Vec3 lossyScale() const { return worldPose().scale; }
+    WorldPose worldPose() const;
+    // The world pose given the parent's (null for a root): one step of worldPose(), for callers
+    // that walk many objects top-down and keep the parents' poses.
+    WorldPose worldPoseUnder(const WorldPose* parentPose) const;
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     // Euler angles in degrees, each in [0, 360); eulerAngles().y is the yaw.
@@ -51,9 +63,10 @@ public:
     // Turn to face target's x and z at the object's own height; no turn when target is straight above/below.
     void lookAtLevel(Vec3 target);
 
-    // Hierarchy. Re-parenting keeps the world pose when worldPositionStays is true.
+    // Hierarchy. Re-parenting keeps the world pose when worldPositionStays is true. A parent that
+    // would make this transform its own ancestor is refused (false) and logged.
     Transform* parent() const { return parent_; }
-    void setParent(Transform* newParent, bool worldPositionStays = true);
+    bool setParent(Transform* newParent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* child(int i) const { return children_.at(static_cast<size_t>(i)); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -13,13 +15,35 @@ namespace platform::nav {
 
 namespace {
 
-const NavMeshSurface* surfaceAbove(const GameObject& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent()) {
-        const auto* s = t->gameObject().getComponent<NavMeshSurface>();
-        if (s && s->enabled()) return s;
+// The nearest enabled surface on an object or above it. Every object of the scene asks: the
+// answers are kept per transform, so a deep hierarchy is walked once, not once per object.
+class SurfaceLookup {
+public:
+    const NavMeshSurface* above(const GameObject& o) {
+        walk_.clear();
+        const NavMeshSurface* found = nullptr;
+        for (const Transform* t = &o.transform(); t; t = t->parent()) {
+            auto known = seen_.find(t);
+            if (known != seen_.end()) {
+                found = known->second;
+                break;
+            }
+            const auto* s = t->gameObject().getComponent<NavMeshSurface>();
+            if (s && s->enabled()) {
+                found = s;
+                seen_[t] = s;
+                break;
+            }
+            walk_.push_back(t);
+        }
+        for (const Transform* t : walk_) seen_[t] = found;
+        return found;
     }
-    return nullptr;
-}
+
+private:
+    std::unordered_map<const Transform*, const NavMeshSurface*> seen_;  // looked up only, never walked
+    std::vector<const Transform*> walk_;
+};
 
 std::string label(const GameObject& o) { return o.id.empty() ? o.name : o.id; }
 
@@ -82,9 +106,10 @@ void addMesh(TriangleSoup& soup, const Transform& t, const MeshCollider& collide
 
 bool collectGround(const Scene& scene, TriangleSoup& soup, BuildSettings& settings, Log& log) {
     const NavMeshSurface* first = nullptr;
+    SurfaceLookup surfaces;
     for (const auto& obj : scene.objects()) {
         if (!obj->activeInHierarchy()) continue;
-        const NavMeshSurface* surface = surfaceAbove(*obj);
+        const NavMeshSurface* surface = surfaces.above(*obj);
         if (!surface) continue;
         if (!first) first = surface;
         // Type names, not casts: the collider classes belong to the physics layer.

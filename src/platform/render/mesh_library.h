@@ -45,6 +45,8 @@ struct IslandShape {
     float height = 1.0f;                           // top, local units
     float bottom = -3.0f;                          // foot of the skirt, below `height`
 };
+// Corners an outline may have: islands use a handful; the cap's triangulation grows with the cube.
+constexpr size_t kMaxOutlineCorners = 256;
 Mesh makeIsland(const IslandShape& shape);  // throws MeshError for a bad outline
 // Only the walls along an outline, from y = `bottom` up to y = `height` (an invisible fence at an
 // island's edge, so that walking off it is not possible). Throws MeshError for a bad outline.

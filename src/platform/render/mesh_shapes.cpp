@@ -102,6 +102,9 @@ bool segmentsCross(Point a, Point b, Point c, Point d) {
 
 void checkOutline(const std::vector<Point>& p) {
     if (p.size() < 3) throw MeshError("outline: needs at least 3 corners, has " + std::to_string(p.size()));
+    // The crossing check and the cap's ear clipping grow with the square (and worse) of the count.
+    if (p.size() > kMaxOutlineCorners)
+        throw MeshError("outline: at most " + std::to_string(kMaxOutlineCorners) + " corners, has " + std::to_string(p.size()));
     for (size_t i = 0; i < p.size(); ++i) {
         if (!std::isfinite(p[i].first) || !std::isfinite(p[i].second))
             throw MeshError("outline: corner " + std::to_string(i) + " is not a finite number");

@@ -147,9 +147,11 @@ FrameInput InputScript::inputFor(int64_t frame) {
 }
 
 std::vector<std::string> InputScript::dumpsAfter(int64_t frame) const {
+    // Entries are sorted by frame: a frame's look-up must not cost the whole script.
     std::vector<std::string> out;
-    for (const Entry& e : entries_)
-        if (e.frame == frame && !e.dump.empty()) out.push_back(e.dump);
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), frame, [](const Entry& e, int64_t f) { return e.frame < f; });
+    for (; at != entries_.end() && at->frame == frame; ++at)
+        if (!at->dump.empty()) out.push_back(at->dump);
     return out;
 }
 

@@ -94,14 +94,33 @@ std::vector<int> resolveParents(const std::vector<ObjectDef>& defs) {
         if (p == index.end()) fail(defs[i].file, "object '" + defs[i].id + "': 'parent': no object '" + defs[i].parent + "' in the scene");
         parent[i] = p->second;
     }
+    // Each object is walked towards its root once: a walk ends at a root, at an object already
+    // known to lead to one, or back on itself (a cycle).
+    enum : char { Unseen, OnWalk, Rooted };
+    std::vector<char> state(defs.size(), Unseen);
+    std::vector<int> walk;
     for (size_t i = 0; i < defs.size(); ++i) {
-        std::string chain = defs[i].id;
-        int at = parent[i];
-        for (size_t steps = 0; at >= 0; ++steps, at = parent[static_cast<size_t>(at)]) {
-            chain += " -> " + defs[static_cast<size_t>(at)].id;
-            if (at == static_cast<int>(i) || steps > defs.size())
-                fail(defs[i].file, "object '" + defs[i].id + "': 'parent': cycle " + chain);
+        walk.clear();
+        int at = static_cast<int>(i);
+        while (at >= 0 && state[static_cast<size_t>(at)] == Unseen) {
+            state[static_cast<size_t>(at)] = OnWalk;
+            walk.push_back(at);
+            at = parent[static_cast<size_t>(at)];
         }
+        if (at >= 0 && state[static_cast<size_t>(at)] == OnWalk) {
+            const ObjectDef& first = defs[static_cast<size_t>(at)];
+            std::string chain = first.id;
+            size_t length = 0;
+            for (int c = parent[static_cast<size_t>(at)];; c = parent[static_cast<size_t>(c)]) {
+                ++length;
+                if (c == at || length <= 8) chain += " -> " + defs[static_cast<size_t>(c)].id;
+                else if (length == 9) chain += " -> ...";
+                if (c == at) break;
+            }
+            if (length > 8) chain += " (" + std::to_string(length) + " objects)";
+            fail(first.file, "object '" + first.id + "': 'parent': cycle " + chain);
+        }
+        for (int w : walk) state[static_cast<size_t>(w)] = Rooted;
     }
     return parent;
 }
@@ -193,9 +212,30 @@ std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std:
         }
         objects.push_back(&o);
     }
-    // Pass 2: the hierarchy; poses stay local as written.
-    for (size_t i = 0; i < defs.size(); ++i)
-        if (parents[i] >= 0) objects[i]->transform().setParent(&objects[static_cast<size_t>(parents[i])]->transform(), false);
+    // Pass 2: the hierarchy; poses stay local as written. Shallower objects first, each depth in
+    // file order: children keep their file order, and an object is attached while it has no
+    // children of its own, which spares the ancestry check a walk up the chain.
+    std::vector<int> depth(defs.size(), -1);
+    std::vector<int> walk;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        walk.clear();
+        int at = static_cast<int>(i);
+        while (at >= 0 && depth[static_cast<size_t>(at)] < 0) {
+            walk.push_back(at);
+            at = parents[static_cast<size_t>(at)];
+        }
+        int d = at >= 0 ? depth[static_cast<size_t>(at)] : -1;
+        for (auto w = walk.rbegin(); w != walk.rend(); ++w) depth[static_cast<size_t>(*w)] = ++d;
+    }
+    std::vector<std::vector<int>> byDepth;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const auto d = static_cast<size_t>(depth[i]);
+        if (byDepth.size() <= d) byDepth.resize(d + 1);
+        byDepth[d].push_back(static_cast<int>(i));
+    }
+    for (size_t d = 1; d < byDepth.size(); ++d)
+        for (int i : byDepth[d])
+            objects[static_cast<size_t>(i)]->transform().setParent(&objects[static_cast<size_t>(parents[static_cast<size_t>(i)])]->transform(), false);
     // Pass 3: fields, now that every reference has its target.
     for (size_t i = 0; i < defs.size(); ++i) readFieldValues(*objects[i], defs[i], *scene);
     return scene;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/storage/files.h"
@@ -25,7 +27,31 @@ std::string layerName(const GameObject& o) {
     return n.empty() ? std::to_string(o.layer) : n;  // a kept object outside its scene's layer table
 }
 
-json objectEntry(GameObject& o) {
+// World poses of many objects, each object's worked out once from its parent's: a dump of a deep
+// hierarchy costs its size, not its size times its depth.
+class PoseCache {
+public:
+    const WorldPose& of(const Transform& t) {
+        chain_.clear();
+        const WorldPose* above = nullptr;
+        for (const Transform* a = &t; a; a = a->parent()) {
+            auto known = poses_.find(a);
+            if (known != poses_.end()) {
+                above = &known->second;
+                break;
+            }
+            chain_.push_back(a);
+        }
+        for (auto c = chain_.rbegin(); c != chain_.rend(); ++c) above = &(poses_[*c] = (*c)->worldPoseUnder(above));
+        return *above;
+    }
+
+private:
+    std::unordered_map<const Transform*, WorldPose> poses_;  // looked up only, never walked
+    std::vector<const Transform*> chain_;
+};
+
+json objectEntry(GameObject& o, PoseCache& poses) {
     json e = json::object();
     e["id"] = o.id;
     e["name"] = o.name;
@@ -34,8 +60,9 @@ json objectEntry(GameObject& o) {
     e["activeSelf"] = o.activeSelf();
     Transform* p = o.transform().parent();
     e["parent"] = p ? json(p->gameObject().id) : json(nullptr);
-    e["position"] = vec3(o.transform().position());
-    e["euler"] = vec3(o.transform().eulerAngles());
+    const WorldPose& pose = poses.of(o.transform());
+    e["position"] = vec3(pose.position);
+    e["euler"] = vec3(pose.rotation.toEuler());
     json comps = json::array();
     for (auto& c : o.components())
         comps.push_back(json{{"type", c->typeName()}, {"enabled", c->enabled()}, {"fields", writeFields(*c)}});
@@ -96,7 +123,8 @@ json stateDump(Engine& engine) {
     root["time"] = engine.time().time;
     root["scene"] = engine.scene().buildIndex;
     json objects = json::array();
-    engine.forEachObject([&](GameObject& o) { objects.push_back(objectEntry(o)); });
+    PoseCache poses;
+    engine.forEachObject([&](GameObject& o) { objects.push_back(objectEntry(o, poses)); });
     root["objects"] = std::move(objects);
     root["log"] = engine.log().lines();
     root["sounds"] = json::array();

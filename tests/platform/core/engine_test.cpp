@@ -37,6 +37,19 @@ public:
 };
 PLATFORM_REFLECT(Hider) {}
 
+// Holds one reference of every kind a component field can be.
+class Holder : public Behaviour {
+    PLATFORM_COMPONENT(Holder)
+public:
+    GameObject* target = nullptr;
+    Transform* anchor = nullptr;
+    Counter* counter = nullptr;
+    std::vector<GameObject*> list;
+};
+PLATFORM_REFLECT(Holder) {
+    t.field("target", &Holder::target).field("anchor", &Holder::anchor).field("counter", &Holder::counter).field("list", &Holder::list);
+}
+
 std::unique_ptr<Scene> sceneWith(Engine& e, int buildIndex, const char* name) {
     auto s = e.newScene();
     s->buildIndex = buildIndex;
@@ -113,6 +126,44 @@ TEST(FrameLoop, KeptObjectsSurviveLoadsAndGetQuit) {
     engine.quit();
     EXPECT_EQ(c->quits, 1);
     EXPECT_EQ(engine.scene().find("next")->getComponent<Counter>()->quits, 1);
+}
+
+TEST(FrameLoop, NothingKeptReachesAnUnloadedScene) {
+    Engine engine;
+    engine.setSceneFactory([](Engine& e, int index) { return sceneWith(e, index, "next"); });
+    engine.loadSceneNow(sceneWith(engine, 0, "start"));
+    Scene& first = engine.scene();
+    GameObject& keeper = first.createObject("keeper");
+    GameObject& keptChild = first.createObject("keptChild");
+    keptChild.transform().setParent(&keeper.transform());
+    GameObject& a = *first.find("start");
+    GameObject& b = first.createObject("b");
+    auto& h = keeper.addComponent<Holder>();
+    h.target = &a;
+    h.anchor = &b.transform();
+    h.counter = a.getComponent<Counter>();
+    h.list = {&a, &keeper, nullptr, &b};
+    engine.keepAcrossLoads(keeper);
+    // Links across the two scenes made at run time: a kept object under one that goes, and the other way.
+    keptChild.transform().setParent(&a.transform());
+    b.transform().setParent(&keeper.transform());
+
+    engine.loadScene(1);
+    engine.runFrames(2);
+    EXPECT_EQ(h.target, nullptr);
+    EXPECT_EQ(h.anchor, nullptr);
+    EXPECT_EQ(h.counter, nullptr);
+    EXPECT_EQ(h.list, (std::vector<GameObject*>{&keeper, nullptr}));  // what stays keeps its place
+    EXPECT_EQ(keptChild.transform().parent(), nullptr);
+    EXPECT_TRUE(keptChild.activeInHierarchy());
+    EXPECT_EQ(keeper.transform().childCount(), 0);
+    // References into the persistent scene, and those made into the new scene, stay.
+    GameObject& next = *engine.scene().find("next");
+    h.target = &next;
+    h.list = {&keptChild};
+    engine.runFrames(1);
+    EXPECT_EQ(h.target, &next);
+    EXPECT_EQ(h.list, (std::vector<GameObject*>{&keptChild}));
 }
 
 TEST(FrameLoop, AFailedSceneLoadIsLoggedAndKeepsTheScene) {

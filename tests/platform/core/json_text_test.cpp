@@ -87,3 +87,20 @@ TEST(JsonText, RealDepthsStillParse) {
         EXPECT_STREQ(e.what(), "huge.json: invalid JSON: a number is too large to be read");
     }
 }
+
+// The depth is found on the text: brackets in strings and comments do not count, a syntax error
+// ahead of the deep part is still the one reported, and long lists read in one pass.
+TEST(JsonText, DepthCountsOnlyRealNestingAndLongListsRead) {
+    const std::string brackets(300, '[');
+    for (const std::string& text : {"[\"" + brackets + "\"]", "[\"\\\"" + brackets + "\"]", "/* " + brackets + " */ [1]",
+                                    "// " + brackets + "\n[1]"}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        EXPECT_EQ(parseJsonLimited(text, true).size(), 1u);
+    }
+    EXPECT_THROW(parseJsonLimited("[1,, " + nested(300), false), nlohmann::ordered_json::parse_error);
+    EXPECT_THROW(parseJsonLimited("[1, " + nested(300) + ", ,]", false), JsonLimitError);
+
+    std::string list = "[";
+    for (int i = 0; i < 200000; ++i) list += std::string(i ? "," : "") + R"({"frame": 1, "key": "R"})";
+    EXPECT_EQ(parseJsonLimited(list + "]", false).size(), 200000u);
+}

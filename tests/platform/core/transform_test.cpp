@@ -3,6 +3,8 @@
 #include "platform/core/engine.h"
 #include "support/expect_vec.h"
 
+#include <vector>
+
 using namespace platform;
 using test_support::expectNear;
 
@@ -49,4 +51,58 @@ TEST(Transform, RotateInOwnFrameAndLookAtLevel) {
     EXPECT_NEAR(p.transform().eulerAngles().x, 0, 1e-3);
     p.transform().lookAtLevel({0, -4, 0});  // straight below: no turn
     EXPECT_NEAR(p.transform().eulerAngles().y, 45, 1e-3);
+}
+
+TEST(Transform, AParentThatWouldCloseALoopIsRefusedAndLogged) {
+    Engine engine;
+    Scene& s = engine.scene();
+    GameObject& a = s.createObject("a", "a");
+    GameObject& b = s.createObject("b", "b");
+    GameObject& c = s.createObject("c", "c");
+    ASSERT_TRUE(b.transform().setParent(&a.transform()));
+    ASSERT_TRUE(c.transform().setParent(&b.transform()));
+    EXPECT_FALSE(a.transform().setParent(&c.transform()));
+    EXPECT_FALSE(a.transform().setParent(&a.transform()));
+    EXPECT_EQ(a.transform().parent(), nullptr);
+    EXPECT_EQ(a.transform().childCount(), 1);
+    EXPECT_EQ(c.transform().childCount(), 0);
+    EXPECT_EQ(engine.log().count("Error: 'a' cannot take 'c' as its parent: it would become its own ancestor"), 1);
+    EXPECT_TRUE(engine.log().contains("Error: 'a' cannot take 'a' as its parent: it would become its own ancestor"));
+    // A move within the tree that closes no loop still goes.
+    EXPECT_TRUE(c.transform().setParent(&a.transform()));
+    EXPECT_EQ(a.transform().childCount(), 2);
+}
+
+// Activity and world poses of a long chain, kept right through moves and switches.
+TEST(Transform, DeepChainsKeepActivityAndPoses) {
+    Engine engine;
+    Scene& s = engine.scene();
+    const int n = 20000;
+    std::vector<GameObject*> chain;
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = s.createObject("o");
+        o.transform().setLocalPosition({1, 0, 0});
+        if (i) o.transform().setParent(&chain.back()->transform(), false);
+        chain.push_back(&o);
+    }
+    GameObject& leaf = *chain.back();
+    expectNear(leaf.transform().position(), {float(n), 0, 0});
+    chain[0]->transform().setLocalEulerAngles({0, 90, 0});  // the root's children turn from +x to -z
+    expectNear(leaf.transform().position(), {1, 0, -float(n - 1)}, 1e-2f);
+
+    chain[n / 2]->setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(chain[n / 2 - 1]->activeInHierarchy());
+    chain[n - 2]->setActive(false);
+    chain[n / 2]->setActive(true);
+    EXPECT_FALSE(leaf.activeInHierarchy());  // still under the second switch
+    EXPECT_TRUE(chain[n - 3]->activeInHierarchy());
+    // Moved out from under it, the leaf is active again; moved under an inactive root, not.
+    leaf.transform().setParent(nullptr);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    GameObject& off = s.createObject("off");
+    off.setActive(false);
+    chain[1]->transform().setParent(&off.transform());
+    EXPECT_FALSE(chain[n - 3]->activeInHierarchy());
+    EXPECT_TRUE(chain[0]->activeInHierarchy());
 }

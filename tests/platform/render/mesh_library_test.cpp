@@ -123,7 +123,19 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
     // 2^32 + 1 and 2^32 + 24 would wrap to a valid index and segment count.
     dir.write("meshes/wrap.json", R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 4294967297, 2]})");
     dir.write("meshes/segs.json", R"({"shape": "cylinder", "radius": 1, "height": 1, "segments": 4294967320})");
+    // A round outline of 100,000 corners: its checks and its triangulation would run for minutes.
+    auto round = [](int corners) {
+        std::string o;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 6.283185307179586 * i / corners;
+            o += (i ? ", [" : "[") + std::to_string(100 * std::cos(a)) + ", " + std::to_string(100 * std::sin(a)) + "]";
+        }
+        return R"({"shape": "island", "outline": [)" + o + "]}";
+    };
+    dir.write("meshes/many.json", round(100000));
+    dir.write("meshes/enough.json", round(int(kMaxOutlineCorners)));
     MeshLibrary library(dir / "meshes");
+    EXPECT_GT(library.get("enough")->positions.size(), kMaxOutlineCorners);
     struct Case { const char* name; std::string message; } cases[] = {
         {"crossed", "mesh 'crossed': " + dir / "meshes/crossed.json" + ": outline: edges 0 and 2 cross"},
         {"typo", "mesh 'typo': " + dir / "meshes/typo.json" + ": unknown key 'sise'"},
@@ -131,6 +143,7 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
         {"flat", "mesh 'flat': " + dir / "meshes/flat.json" + ": outline: encloses no area"},
         {"wrap", "mesh 'wrap': " + dir / "meshes/wrap.json" + ": triangles[1]: expected an index below 3"},
         {"segs", "mesh 'segs': " + dir / "meshes/segs.json" + ": segments: expected a whole number from 3 to 256"},
+        {"many", "mesh 'many': " + dir / "meshes/many.json" + ": outline: at most 256 corners, has 100000"},
         {"broken", "mesh 'broken': " + dir / "meshes/broken.json" + ": invalid JSON"},
         {"missing", "mesh 'missing': " + dir / "meshes/missing.json" + ": cannot open"},
         {"../prefabs/x", "mesh '../prefabs/x': not a mesh name"},

@@ -55,6 +55,25 @@ TEST(InputScript, PressesAndKeysLastOneFrameAndDumpsFollowTheirFrame) {
     EXPECT_TRUE(s.dumpsAfter(59).empty());
 }
 
+// A long recording: each frame's inputs and dumps are found without a walk over the whole script.
+TEST(InputScript, LongScriptsPlayFrameByFrame) {
+    const int64_t n = 100000;
+    std::string text = "[";
+    for (int64_t k = 1; k <= n; ++k) {
+        text += (k > 1 ? "," : "") + std::string(R"({"frame": )") + std::to_string(k) + R"(, "stick": [0.5, 0]})";
+        if (k % 25000 == 0) text += R"(,{"frame": )" + std::to_string(k) + R"(, "dump": "d)" + std::to_string(k) + R"(.json"})";
+    }
+    InputScript s = InputScript::fromText(text + "]", "long.json", kDt);
+    std::vector<std::string> dumps;
+    int held = 0;
+    for (int64_t k = 1; k <= n + 1; ++k) {
+        held += s.inputFor(k).stick.h == 0.5f;
+        for (const std::string& d : s.dumpsAfter(k)) dumps.push_back(d + "@" + std::to_string(k));
+    }
+    EXPECT_EQ(held, n + 1);
+    EXPECT_EQ(dumps, (std::vector<std::string>{"d25000.json@25000", "d50000.json@50000", "d75000.json@75000", "d100000.json@100000"}));
+}
+
 TEST(InputScript, StickHoldsUntilTheNextStickAndEachTouchGetsANewId) {
     InputScript s = InputScript::fromText(R"([
       {"frame": 5, "stick": [0, 0]},

@@ -102,6 +102,41 @@ TEST(SceneLoader, ChildrenBeforeParentsStillNestInFileOrder) {
     EXPECT_EQ(s.objects()[3]->id, "root");
 }
 
+// A long chain listed leaf first: it loads, every object under its parent, without walking the
+// chain once per object; a long parent loop is refused in one short line.
+TEST(SceneLoader, DeepParentChainsLoadAndLongLoopsAreNamedShortly) {
+    const int n = 20000;
+    json objects = json::array();
+    for (int i = n - 1; i >= 0; --i) {
+        json o{{"id", "o" + std::to_string(i)}, {"transform", {{"position", {0, 1, 0}}}}};
+        if (i) o["parent"] = "o" + std::to_string(i - 1);
+        objects.push_back(o);
+    }
+    objects[0]["components"] = json::array({json{{"type", "IoProbe"}}});
+    {
+        Engine engine;
+        Scene& s = loadDoc(engine, objects);
+        GameObject& leaf = *s.findById("o" + std::to_string(n - 1));
+        EXPECT_NEAR(leaf.transform().position().y, float(n), 1e-3f);
+        EXPECT_TRUE(leaf.activeInHierarchy());
+        EXPECT_EQ(leaf.getComponent<IoProbe>()->awakes, 1);
+        s.findById("o0")->setActive(false);
+        EXPECT_FALSE(leaf.activeInHierarchy());
+    }
+    objects.back()["parent"] = "o" + std::to_string(n - 1);  // o0 under the leaf: one loop of them all
+    Engine engine;
+    try {
+        readSceneJson(engine, json{{"objects", objects}}, "loop.json");
+        ADD_FAILURE() << "no error";
+    } catch (const SceneError& e) {
+        const std::string m = e.what();
+        EXPECT_EQ(m.find('\n'), std::string::npos);
+        EXPECT_LT(m.size(), 200u) << m;
+        EXPECT_EQ(m.substr(0, 48), "loop.json: object 'o19999': 'parent': cycle o199");
+        EXPECT_NE(m.find("(20000 objects)"), std::string::npos) << m;
+    }
+}
+
 TEST(SceneLoader, BrokenFilesStopWithOneLineNamingFileObjectAndField) {
     struct Case {
         const char* what;

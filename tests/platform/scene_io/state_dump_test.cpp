@@ -113,3 +113,32 @@ TEST(StateDump, KeptObjectsComeFirstAndTheFileIsTheText) {
     EXPECT_FALSE(writeStateDump(engine, dir / "no/such/dir/d.json", &error));
     EXPECT_NE(error.find("no/such/dir/d.json: cannot write"), std::string::npos) << error;
 }
+
+// Each object's world pose comes from its parent's: a deep chain dumps in one pass, and every
+// object's pose is the one its transform gives.
+TEST(StateDump, DeepChainsDumpEveryWorldPose) {
+    Engine engine;
+    Scene& s = engine.scene();
+    const int n = 20000;
+    Transform* parent = nullptr;
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = s.createObject("o", "o" + std::to_string(i));
+        o.transform().setLocalPosition({0, 0, 1});
+        o.transform().setLocalEulerAngles({0, i % 3 == 0 ? 1.0f : 0.0f, 0});
+        o.transform().setLocalScale({1, 1, i % 5 == 0 ? 1.001f : 1.0f});
+        if (parent) o.transform().setParent(parent, false);
+        parent = &o.transform();
+    }
+    const json dump = stateDump(engine);
+    ASSERT_EQ(dump["objects"].size(), size_t(n));
+    for (int i : {1, 2, 777, n / 2, n - 1}) {
+        SCOPED_TRACE(i);
+        const json& e = dump["objects"][size_t(i)];
+        const Transform& t = s.findById("o" + std::to_string(i))->transform();
+        const Vec3 p = t.position(), r = t.eulerAngles();
+        json expect{{"position", {double(p.x), double(p.y), double(p.z)}}, {"euler", {double(r.x), double(r.y), double(r.z)}}};
+        roundFloats(expect);
+        EXPECT_EQ(e["position"], expect["position"]);
+        EXPECT_EQ(e["euler"], expect["euler"]);
+    }
+}
