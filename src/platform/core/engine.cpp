@@ -234,6 +234,7 @@ void Engine::keepAcrossLoads(GameObject& root) {
     for (size_t i = 0; i < subtree.size(); ++i)
         for (Transform* ch : subtree[i]->transform().children()) subtree.push_back(&ch->gameObject());
     for (GameObject* o : subtree) {
+        if (&o->scene() != &from) continue;  // a kept object put under this one at run time
         auto owned = from.release(*o);
         o->moveToScene(*persistent_);
         persistent_->adopt(std::move(owned));

@@ -164,6 +164,11 @@ TEST(FrameLoop, NothingKeptReachesAnUnloadedScene) {
     engine.runFrames(1);
     EXPECT_EQ(h.target, &next);
     EXPECT_EQ(h.list, (std::vector<GameObject*>{&keptChild}));
+    // Keeping a root that a kept object was put under takes the root along; the kept one stays once.
+    keptChild.transform().setParent(&next.transform());
+    engine.keepAcrossLoads(next);
+    EXPECT_EQ(&next.scene(), &engine.persistentScene());
+    EXPECT_EQ(engine.persistentScene().objects().size(), 3u);
 }
 
 TEST(FrameLoop, AFailedSceneLoadIsLoggedAndKeepsTheScene) {
