@@ -1,10 +1,10 @@
 #include "platform/core/engine.h"
 
-#include "platform/core/reflect.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+
+#include "platform/core/reflect.h"
 
 namespace platform {
 
