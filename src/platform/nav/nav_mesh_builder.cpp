@@ -72,6 +72,8 @@ unsigned log2Floor(unsigned v) {
 }
 
 constexpr double kMaxTiles = 16384;  // 32-bit polygon references: 14 tile bits at most
+// A bake costs about 0.25 us a cell here, so this is about four seconds; a level needs some 350,000.
+constexpr double kMaxBakeCells = 16e6;
 
 struct Grid {
     rcConfig base{};   // shared settings; bounds of the whole soup
@@ -128,6 +130,38 @@ void trianglesTouching(const TriangleSoup& soup, const float* min, const float* 
         if (hi[0] < min[0] || lo[0] > max[0] || hi[1] < min[2] || lo[1] > max[2]) continue;
         out.insert(out.end(), soup.triangles.begin() + static_cast<long>(t), soup.triangles.begin() + static_cast<long>(t) + 3);
     }
+}
+
+// The cells Recast works through: those of every tile some triangle reaches, borders included.
+// The bake's time and memory grow with them.
+double bakeCells(const TriangleSoup& soup, const Grid& grid) {
+    const rcConfig& c = grid.base;
+    const double tileWorld = static_cast<double>(c.tileSize) * c.cs;
+    const double pad = static_cast<double>(c.borderSize) * c.cs;
+    std::vector<char> reached(static_cast<size_t>(grid.tilesX) * static_cast<size_t>(grid.tilesZ), 0);
+    auto tileRange = [&](float lo, float hi, float origin, int tiles, int& first, int& last) {
+        // As trianglesTouching: a triangle reaches a tile when it touches the tile grown by its border.
+        first = std::max(0, static_cast<int>(std::ceil((lo - origin - pad) / tileWorld)) - 1);
+        last = std::min(tiles - 1, static_cast<int>(std::floor((hi - origin + pad) / tileWorld)));
+    };
+    const float* v = soup.vertices.data();
+    for (size_t t = 0; t + 2 < soup.triangles.size(); t += 3) {
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (int k = 0; k < 3; ++k) {
+            const float* p = v + 3 * soup.triangles[t + static_cast<size_t>(k)];
+            lo[0] = std::min(lo[0], p[0]);
+            hi[0] = std::max(hi[0], p[0]);
+            lo[1] = std::min(lo[1], p[2]);
+            hi[1] = std::max(hi[1], p[2]);
+        }
+        int x0, x1, z0, z1;
+        tileRange(lo[0], hi[0], c.bmin[0], grid.tilesX, x0, x1);
+        tileRange(lo[1], hi[1], c.bmin[2], grid.tilesZ, z0, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) reached[static_cast<size_t>(z) * static_cast<size_t>(grid.tilesX) + static_cast<size_t>(x)] = 1;
+    }
+    const double perTile = static_cast<double>(c.width) * c.height;
+    return perTile * static_cast<double>(std::count(reached.begin(), reached.end(), 1));
 }
 
 // Builds one tile's Detour data; returns false with *data null when the tile has no walkable ground.
@@ -234,6 +268,14 @@ BuildResult buildNavMesh(const TriangleSoup& soup, const BuildSettings& s) {
                       static_cast<double>(grid.base.bmax[2] - grid.base.bmin[2]));
         out.errors.push_back(std::string("navigation mesh: the walkable ground spans ") + size +
                              ", more than 16384 tiles; raise the surface's cellSize or shrink the ground");
+        return out;
+    }
+    if (const double cells = bakeCells(soup, grid); cells > kMaxBakeCells) {
+        char what[200];
+        std::snprintf(what, sizeof what, "spans %g by %g units at cell size %g: %.0f cells to bake, more than %.0f",
+                      static_cast<double>(grid.base.bmax[0] - grid.base.bmin[0]), static_cast<double>(grid.base.bmax[2] - grid.base.bmin[2]),
+                      static_cast<double>(grid.base.cs), cells, kMaxBakeCells);
+        out.errors.push_back(std::string("navigation mesh: the walkable ground ") + what + "; raise the surface's cellSize or shrink the ground");
         return out;
     }
     // 32-bit polygon references: tile bits + polygon bits may not exceed 22.

@@ -130,6 +130,33 @@ TEST(NavigationService, OversizedGroundOrSettingsAreRefusedNotBuilt) {
     }
 }
 
+// The bake is bounded by the cells it works through, not by the span of the ground: fine cells
+// over a wide ground are refused at once (that one took five seconds), far-apart islands bake.
+TEST(NavigationService, ABakeOfTooManyCellsIsRefusedWithTheNumbers) {
+    {
+        NavWorld w(false);
+        w.addGround().getComponent<NavMeshSurface>()->cellSize = 0.05f;
+        w.addBox("wide", {0, -0.5f, 0}, {200, 1, 200});
+        w.load();
+        EXPECT_FALSE(w.nav().hasMesh());
+        EXPECT_EQ(countLinesWith(w.engine.log(), "Error: navigation mesh: the walkable ground spans 200 by 200 units at cell "
+                                                 "size 0.05: 20358144 cells to bake, more than 16000000; raise the surface's "
+                                                 "cellSize or shrink the ground"),
+                  1);
+    }
+    {
+        NavWorld w(false);
+        w.addGround();
+        w.addBox("near", {0, -0.5f, 0}, {40, 1, 40});
+        w.addBox("far", {3000, -0.5f, 3000}, {40, 1, 40});  // 40 x 40 tiles between them, all but a few empty
+        w.load();
+        EXPECT_TRUE(w.nav().hasMesh());
+        EXPECT_EQ(countLinesWith(w.engine.log(), "navigation mesh"), 0);
+        Vec3 p;
+        EXPECT_TRUE(onMesh(w, {3000, 0, 3000}, &p));
+    }
+}
+
 TEST(NavigationService, ACrowdRunIsRepeatable) {
     auto crowd = [](NavWorld& w) {
         std::vector<NavMeshAgent*> agents;
