@@ -100,6 +100,9 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
     } catch (const platform::SceneError& e) {
         err << e.what() << "\n";
         return 2;
+    } catch (const platform::RunLimitError& e) {
+        err << "isle-conquest: " << e.what() << "\n";
+        return 2;
     }
 
     // What was played is written even when a dump fails, so a session is never lost.
@@ -109,13 +112,19 @@ int runHeadless(const HeadlessOptions& options, std::ostream& err) {
         err << "isle-conquest: " << error << "\n";
         return false;
     };
-    for (int64_t k = 1; k <= options.frames && !source->finished(); ++k) {
-        engine.frame(source->next(engine, k));
-        for (const std::string& path : source->dumpsAfter(k))
-            if (!dumpTo(engine, path, err)) {
-                writeRecording();
-                return 2;
-            }
+    try {
+        for (int64_t k = 1; k <= options.frames && !source->finished(); ++k) {
+            engine.frame(source->next(engine, k));
+            for (const std::string& path : source->dumpsAfter(k))
+                if (!dumpTo(engine, path, err)) {
+                    writeRecording();
+                    return 2;
+                }
+        }
+    } catch (const platform::RunLimitError& e) {
+        err << "isle-conquest: " << e.what() << "\n";
+        writeRecording();
+        return 2;
     }
     engine.quit();
     const bool dumped = options.dump.empty() || dumpTo(engine, options.dump, err);

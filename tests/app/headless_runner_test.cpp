@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 #include "app/headless_runner.h"
 #include "platform/scene_io/build_list.h"
@@ -192,4 +194,25 @@ TEST(HeadlessRunner, WithoutASceneTheBuildListStartsAtSceneZero) {
     json d = json::parse(TempDir::read(dir / "d.json"));
     EXPECT_EQ(d["scene"], 0);  // the list's index, although the file gives none
     EXPECT_EQ(d["objects"][0]["id"], "one");
+}
+
+// A scene whose bodies would take memory without end stops the run with the physics line, as a
+// broken file does, and what was played so far is still written.
+TEST(HeadlessRunner, ARunThatCrossesARunLimitStopsWithOneLineAndKeepsTheRecording) {
+    TempDir dir;
+    json objects = json::array({{{"id", "rec"}, {"components", {{{"type", "IoInputRecorder"}}}}}});
+    for (int i = 0; i < 800; ++i)  // all at the origin
+        objects.push_back({{"id", "ball" + std::to_string(i)},
+                           {"components", {{{"type", "SphereCollider"}}, {{"type", "Rigidbody"}}}}});
+    app::HeadlessOptions o;
+    o.scene = dir.write("pile.json", json{{"objects", objects}}.dump());
+    o.frames = 5;
+    o.record = dir / "played.json";
+    o.dump = dir / "end.json";
+    RunResult r = run(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("isle-conquest: physics: more than 250000 pairs of colliders touch at once (", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "played.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "end.json"));
 }

@@ -113,7 +113,12 @@ bool Client::stepFrame(std::ostream& err) {
     }
     ++frame_;
     input_.setFrameTime(frameTime());
-    engine_.frame(source_->next(engine_, frame_));
+    try {
+        engine_.frame(source_->next(engine_, frame_));
+    } catch (const platform::RunLimitError& e) {  // the game ends as after a failed dump: the recording is kept
+        err << "isle-conquest: " << e.what() << "\n";
+        return false;
+    }
     const platform::FrameInput& in = engine_.input();
     rig_.update(engine_, in.deltaTime);
     for (const std::string& path : source_->dumpsAfter(frame_)) {
@@ -286,6 +291,9 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         engine.loadSceneNow(std::move(start));
     } catch (const platform::SceneError& e) {
         err << e.what() << "\n";
+        return 2;
+    } catch (const platform::RunLimitError& e) {
+        err << "isle-conquest: " << e.what() << "\n";
         return 2;
     }
     int status = client.run(err);

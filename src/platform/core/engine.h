@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -42,6 +43,13 @@ struct FrameInput {
     StickInput stick;
     std::vector<std::string> presses;    // buttons pressed: object id or bound operation name
     std::vector<std::string> keysDown;   // keys that went down this frame, e.g. "R"
+};
+
+// A bound the running scene crossed that the run cannot go on past (beyond it memory would grow
+// without end); what() is one line naming the cause. Thrown out of Engine::frame and
+// Engine::loadSceneNow; the runners end the run with the line.
+struct RunLimitError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 enum class Phase { Input, Physics, Sequences, Tweens, Navigation, Animation };

@@ -327,6 +327,7 @@ void PhysicsWorld::Impl::updateStaleAabbs() {
 void PhysicsWorld::Impl::prepareQuery() {
     flush();
     if (engine.time().frameCount != lastSyncFrame) refreshAll(true);
+    checkPairs();
 }
 
 void PhysicsWorld::Impl::addToWorld(PhysicsBody& b) {
@@ -337,6 +338,7 @@ void PhysicsWorld::Impl::addToWorld(PhysicsBody& b) {
     else
         world->addCollisionObject(b.object.get(), group, mask);
     b.inWorld = true;
+    checkPairs();  // before the next body adds its pairs: a pile of thousands stops at the first few hundred
 }
 
 void PhysicsWorld::Impl::removeFromWorld(PhysicsBody& b) {

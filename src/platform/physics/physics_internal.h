@@ -136,6 +136,10 @@ struct SpherePairs {
     std::unique_ptr<btCollisionAlgorithmCreateFunc> capsule, box;
 };
 
+// Most pairs of colliders whose bounds may touch at once; far beyond a crowd's, and about 400 MB
+// of Bullet's pair records when reached.
+constexpr int kMaxPairs = 250000;
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     ~Impl();
@@ -204,6 +208,8 @@ struct PhysicsWorld::Impl {
     void report();
     void deliver(const Contact& c, void (Component::*callback)(Collider&), bool exit);
 
+    // Throws RunLimitError once the pair filter turned a pair away for kMaxPairs.
+    void checkPairs() const;
     void fixedStep(float h);
 };
 

@@ -23,7 +23,12 @@ namespace {
 
 // Bullet considers a pair only if the layers meet, someone listens (a trigger or a dynamic body on
 // one side: two solid non-dynamic colliders touching matter to no one), and not both are static.
+// Past kMaxPairs it takes no new pair and notes it: Bullet keeps a manifold for every pair, so
+// bodies piled at one place would otherwise take memory by the square of their number.
 struct PairFilter : btOverlapFilterCallback {
+    btOverlappingPairCache* cache = nullptr;
+    mutable bool full = false;
+
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
         if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
@@ -31,7 +36,10 @@ struct PairFilter : btOverlapFilterCallback {
         auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         bool listened = !a->hasContactResponse() || !b->hasContactResponse() || !a->isStaticOrKinematicObject() ||
                         !b->isStaticOrKinematicObject();
-        return listened && !(a->isStaticObject() && b->isStaticObject());
+        if (!listened || (a->isStaticObject() && b->isStaticObject())) return false;
+        if (cache->getNumOverlappingPairs() < kMaxPairs || cache->findPair(p0, p1)) return true;
+        full = true;
+        return false;
     }
 };
 
@@ -49,6 +57,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
                                                       collisionConfig.get())) {
     world->setGravity({0, -9.81f, 0});
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    static_cast<PairFilter*>(filter.get())->cache = world->getPairCache();
     // A moving body's leaf in the broadphase tree is padded half its size ahead along its motion,
     // so a walker's leaf is refitted (and queried for new pairs) every few steps, not at each one.
     // Pairs only get a little looser; the narrow phase decides every contact as before.
@@ -64,10 +73,17 @@ PhysicsWorld::Impl::~Impl() {
     for (auto& b : bodies) removeFromWorld(*b);
 }
 
+void PhysicsWorld::Impl::checkPairs() const {
+    if (!static_cast<const PairFilter&>(*filter).full) return;
+    throw RunLimitError("physics: more than " + std::to_string(kMaxPairs) + " pairs of colliders touch at once (" +
+                        std::to_string(bodies.size()) + " colliders; many bodies piled at one place?)");
+}
+
 void PhysicsWorld::Impl::fixedStep(float h) {
     flush();
     refreshAll(false);  // the step itself brings every moved body's bounds up to date
     inLibrary([&] { world->stepSimulation(h, 0, h); });
+    checkPairs();
     settleStatics();
     writeBack();
     collectContacts();

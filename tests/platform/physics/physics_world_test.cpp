@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/physics_rig.h"
 #include "platform/physics/physics.h"
 
@@ -104,4 +107,36 @@ TEST(PhysicsWorld, CountsTimeInsideBullet) {
     p.resetStatistics();
     EXPECT_EQ(p.libraryMicros(), 0.0);
     EXPECT_EQ(p.stepCount(), 0);
+}
+
+// Bullet keeps a manifold for every touching pair: 800 balls at one place would make 319,600 of
+// them (about 450 MB, and 100,000 balls exhaust the machine). Past the pair bound the world takes
+// no more pairs and the frame stops the run with one line, whether the pile was there at load or
+// code moved the balls together later.
+TEST(PhysicsWorld, BodiesPiledAtOnePlaceStopTheRunWithOneLine) {
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "moved together" : "placed together");
+        World w;
+        std::vector<SphereCollider*> balls;
+        for (int i = 0; i < 800; ++i) {
+            const Vec3 at = later ? Vec3{static_cast<float>(i % 40) * 3, 0, static_cast<float>(i / 40) * 3} : Vec3{};
+            balls.push_back(&w.sphere("ball" + std::to_string(i), at, 0.5f));
+            balls.back()->gameObject().addComponent<Rigidbody>().useGravity = false;
+        }
+        w.start();
+        if (later) {
+            w.steps(2);
+            EXPECT_EQ(w.physics().bodyCount(), 800);
+            for (SphereCollider* b : balls) b->transform().setPosition({0, 0, 0});
+        }
+        try {
+            w.steps(2);
+            ADD_FAILURE() << "the run went on";
+        } catch (const RunLimitError& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(m.rfind("physics: more than 250000 pairs of colliders touch at once (", 0), 0u) << m;
+            EXPECT_EQ(m.find('\n'), std::string::npos);
+        }
+        if (!later) EXPECT_LT(w.physics().bodyCount(), 800);  // the pile stops being built at the bound
+    }
 }
