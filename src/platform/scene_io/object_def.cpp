@@ -167,6 +167,8 @@ void applyOverride(ObjectDef& s, const json& o, const std::string& file, const s
 std::vector<ObjectDef> DefReader::readObjects(const json& list, const std::string& file) {
     std::vector<ObjectDef> out;
     prefabStack_.clear();
+    made_ = 0;
+    sizes_.clear();
     readList(list, file, out);
     return out;
 }
@@ -175,11 +177,36 @@ void DefReader::readList(const json& list, const std::string& file, std::vector<
     if (!list.is_array()) fail(file, "'objects': expected a list, found " + jsonKind(list));
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
-        if (e.is_object() && e.contains("prefab"))
+        if (e.is_object() && e.contains("prefab")) {
             readInstance(e, file, out);
-        else
-            out.push_back(readObject(e, file, i));
+            continue;
+        }
+        // A prefab holds at least its root object, so this bounds the files read as well.
+        if (++made_ > kMaxSceneObjects)
+            fail(file, "objects[" + std::to_string(i) + "]: more than " + std::to_string(kMaxSceneObjects) +
+                           " objects in one scene, prefab contents included");
+        out.push_back(readObject(e, file, i));
     }
+}
+
+// Objects an instance of `name` makes, its own prefabs' included, counted from the files (each read
+// once) without expanding them; it stops counting just past the bound. A file the expansion will
+// refuse counts as one object, so that the expansion reports it.
+size_t DefReader::prefabSize(const std::string& name) {
+    if (auto known = sizes_.find(name); known != sizes_.end()) return known->second;
+    sizes_[name] = 1;  // a prefab that includes itself is refused by the expansion
+    size_t n = 0;
+    try {
+        const json doc = parseJsonText(readTextFile(prefabDir_ + "/" + name + ".json"), name);
+        if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array())
+            for (const json& e : doc["objects"]) {
+                const bool instance = e.is_object() && e.contains("prefab") && e["prefab"].is_string() &&
+                                      isPlainPrefabName(e["prefab"].get<std::string>());
+                n = std::min(n + (instance ? prefabSize(e["prefab"].get<std::string>()) : 1), kMaxSceneObjects + 1);
+            }
+    } catch (const SceneError&) {
+    }
+    return sizes_[name] = std::max<size_t>(n, 1);
 }
 
 void DefReader::readInstance(const json& entry, const std::string& file, std::vector<ObjectDef>& out) {
@@ -190,6 +217,10 @@ void DefReader::readInstance(const json& entry, const std::string& file, std::ve
     if (!isPlainPrefabName(name)) fail(file, where + ": prefab name '" + name + "' is not a plain file name");
     if (std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end())
         fail(file, where + ": prefab '" + name + "' includes itself");
+    // Before expanding: a prefab that includes another twice doubles with every level.
+    if (made_ + prefabSize(name) > kMaxSceneObjects)
+        fail(file, where + ": prefab '" + name + "' takes the scene past " + std::to_string(kMaxSceneObjects) +
+                       " objects, prefab contents included");
 
     const std::string path = prefabDir_ + "/" + name + ".json";
     if (!std::ifstream(path)) fail(file, where + ": missing prefab '" + name + "' (no file " + path + ")");

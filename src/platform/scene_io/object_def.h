@@ -2,6 +2,7 @@
 // overrides applied), ready for the loader to create. Internal to scene_io.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct ObjectDef {
     std::vector<ComponentDef> components;
 };
 
+// Most objects one read may make, prefab contents included: a prefab that includes another twice
+// doubles with every level, and a few small files would otherwise ask for billions.
+constexpr size_t kMaxSceneObjects = 200000;
+
 // Reads object lists; prefabs are looked up in `prefabDir` as NAME.json. Throws SceneError.
 class DefReader {
 public:
@@ -45,9 +50,12 @@ public:
 private:
     void readList(const json& list, const std::string& file, std::vector<ObjectDef>& out);
     void readInstance(const json& entry, const std::string& file, std::vector<ObjectDef>& out);
+    size_t prefabSize(const std::string& name);
 
     std::string prefabDir_;
     std::vector<std::string> prefabStack_;  // prefabs being expanded, to stop a prefab including itself
+    size_t made_ = 0;                       // objects read so far, at every depth
+    std::map<std::string, size_t> sizes_;   // prefabSize by prefab name
 };
 
 }  // namespace platform

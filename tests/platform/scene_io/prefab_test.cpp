@@ -148,3 +148,19 @@ TEST_F(Prefabs, BrokenPrefabsAndOverridesNameTheirFile) {
         EXPECT_EQ(error(c.objects), c.message);
     }
 }
+
+// Thirty files of about 100 bytes, each including the one before twice, ask for 2^31 objects:
+// the read stops with one line before expanding them, instead of running out of memory.
+TEST_F(Prefabs, ContentThatDoublesWithEveryPrefabStopsAtTheObjectBound) {
+    dir.write("prefabs/p1.json", R"({"objects": [{"id": "r"}]})");
+    for (int k = 2; k <= 30; ++k) {
+        const std::string inner = "p" + std::to_string(k - 1);
+        dir.write("prefabs/p" + std::to_string(k) + ".json",
+                  R"({"objects": [{"id": "r"}, {"prefab": ")" + inner + R"(", "id": "a", "parent": "r"}, {"prefab": ")" + inner +
+                      R"(", "id": "b", "parent": "r"}]})");
+    }
+    EXPECT_EQ(error(R"([{"prefab": "p30", "id": "top"}])"),
+              "fixture: object 'top': prefab 'p30' takes the scene past 200000 objects, prefab contents included");
+    // Below the bound the same files load whole.
+    EXPECT_EQ(load(R"([{"prefab": "p10", "id": "top"}])").objects().size(), 1023u);
+}
