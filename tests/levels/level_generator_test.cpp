@@ -87,6 +87,13 @@ TEST(LevelGenerator, BadLayoutsAndScenesTheLoaderRefusesFailWithOneLine) {
                                                 "home_island": {"unlockPoints": [{"at": [0, -5]}, {"at": [5, 0], "price": 40}]}})", "",
          "/levels/level1.json: home_island.unlockPoints[1].price: the save file sets waiting area 2's price (30 at every "
          "reset); a level cannot change it"},
+        // Counts are bounded, never wrapped: a pool of 2^31 - 1 ran out of memory, 4294967308 became 12.
+        {"a pool too big for a scene", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "home_island": {"pool": 2147483647}})", "",
+         "/levels/level1.json: home_island.pool: expected 0 to 1000"},
+        {"a count beyond 32 bits", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "garrison": {"warriors": 4294967308}})", "",
+         "/levels/level1.json: garrison.warriors: 4294967308 is beyond the 32-bit range"},
+        {"a garrison too big for its ring", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "garrison": {"warriors": 101}})", "",
+         "/levels/level1.json: garrison.warriors: expected 0 to 100"},
         {"a prefab field the component does not have", kSmallLayout, "\"isMove\"",
          "/prefabs/hero.json: object 'hero': component 'movePlayer': unknown field 'isMoving'"},
     };

@@ -12,10 +12,13 @@ using namespace platform::build;
 
 namespace levelgen {
 
+// Per town hall; far above any level's, and the ring has no room for more.
+constexpr int kMaxGarrison = 100;
+
 void garrison(Level& level, const Section& layout) {
     const int count = layout.integer("warriors", 6);
     const double radius = layout.number("radius", 6);
-    if (count < 0) layout.fail("warriors", "must not be negative");
+    if (count < 0 || count > kMaxGarrison) layout.fail("warriors", "expected 0 to " + std::to_string(kMaxGarrison));
     if (radius <= 0) layout.fail("radius", "must be above 0");
     for (const std::string& hall : level.ids["townHalls"]) {
         // The town hall prefab has its own garrison parent; a plain hall gets one here.

@@ -23,6 +23,9 @@ namespace levelgen {
 
 namespace {
 
+// Far above any level's pool; a count beyond it would be more warriors than a scene may hold.
+constexpr int kMaxPool = 1000;
+
 std::string numbered(const char* stem, size_t i) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%02zu", stem, i);
@@ -61,7 +64,7 @@ void homeIsland(Level& level, const Section& layout) {
     level.add(object("warriors").name("Warriors").at({static_cast<float>(hx), static_cast<float>(top), static_cast<float>(hz)}));
     std::vector<std::string> pool;
     const int count = layout.integer("pool", 12);
-    if (count < 0) layout.fail("pool", "must not be negative");
+    if (count < 0 || count > kMaxPool) layout.fail("pool", "expected 0 to " + std::to_string(kMaxPool));
     for (int i = 1; i <= count; ++i) {
         pool.push_back(numbered("warrior", static_cast<size_t>(i)));
         level.add(instance("warrior", pool.back(), "warriors"));

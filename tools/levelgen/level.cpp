@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/core/json_text.h"
+
 namespace levelgen {
 
 namespace {
@@ -70,7 +72,10 @@ int Section::integer(const std::string& key, int fallback) const {
     const json* j = get(key);
     if (!j) return fallback;
     if (!j->is_number_integer()) fail(key, "expected a whole number, found " + platform::jsonKind(*j));
-    return j->get<int>();
+    // Checked whole: a narrowing read would wrap 4294967308 round to 12.
+    int v = 0;
+    if (!platform::jsonToInt32(*j, v)) fail(key, platform::jsonPreview(*j) + " is beyond the 32-bit range");
+    return v;
 }
 
 bool Section::flag(const std::string& key, bool fallback) const {
