@@ -137,6 +137,8 @@ TEST(PhysicsWorld, BodiesPiledAtOnePlaceStopTheRunWithOneLine) {
             EXPECT_EQ(m.rfind("physics: more than 250000 pairs of colliders touch at once (", 0), 0u) << m;
             EXPECT_EQ(m.find('\n'), std::string::npos);
         }
-        if (!later) EXPECT_LT(w.physics().bodyCount(), 800);  // the pile stops being built at the bound
+        if (!later) {
+            EXPECT_LT(w.physics().bodyCount(), 800);  // the pile stops being built at the bound
+        }
     }
 }
