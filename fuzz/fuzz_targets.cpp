@@ -61,8 +61,12 @@ void sceneFile(const uint8_t* data, size_t size) {
         if (std::string(e.what()).find('\n') != std::string::npos) broken("a scene error is one line");
         return;
     }
-    engine.loadSceneNow(std::move(scene));
-    engine.runFrames(2);
+    try {
+        engine.loadSceneNow(std::move(scene));
+        engine.runFrames(2);
+    } catch (const platform::RunLimitError& e) {  // bodies piled at one place: the run stops with one line
+        if (std::string(e.what()).find('\n') != std::string::npos) broken("a run limit error is one line");
+    }
 }
 
 void inputScript(const uint8_t* data, size_t size) {
