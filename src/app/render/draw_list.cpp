@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/anim/animator.h"
+#include "platform/anim/pose_part.h"
+#include "platform/core/json_text.h"
+#include "platform/storage/files.h"
+#include "enemy/eMemberHealthControl.h"
+#include "player/playerHealthControl.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -52,39 +58,170 @@ float noise(unsigned i, unsigned salt) {
 
 void addBurst(DrawList& out, const platform::ParticleSystem& ps) {
     const GameObject& o = ps.gameObject();
-    const std::string name = lower(o.name);
+    const unsigned salt = unsigned(reinterpret_cast<uintptr_t>(&ps) >> 4);
     float t = ps.time();
     float dur = std::max(ps.duration, 0.05f);
-    float phase = ps.looping ? std::fmod(t, dur) / dur : std::min(t / dur, 1.0f);
     Vec3 origin = o.transform().position();
-
-    if (has(name, "aura")) {  // a slow ring at the feet
-        for (unsigned i = 0; i < 16; ++i) {
-            float a = float(i) / 16 * 6.2831853f + float(t) * 1.5f;
-            float rise = std::fmod(float(t) * 0.8f + noise(i, 7), 1.0f);
-            out.billboards.push_back({origin + Vec3{std::sin(a) * 0.9f, 0.1f + rise * 1.2f, std::cos(a) * 0.9f}, 0.18f,
-                                      {0.45f, 0.8f, 1.0f, 0.8f * (1 - rise)}});
-        }
-        return;
-    }
-    Color colour{1, 1, 1, 1};
-    float speed = 2.5f, gravity = 4, size = 0.18f;
-    unsigned count = 14;
-    if (has(name, "blood")) colour = {0.8f, 0.05f, 0.05f, 1}, speed = 3, gravity = 9;
-    else if (has(name, "death") || has(name, "dead") || has(name, "smoke")) colour = {0.55f, 0.55f, 0.6f, 1}, speed = 1.2f, gravity = -1.5f, size = 0.45f;
-    else if (has(name, "coin")) colour = {1.0f, 0.85f, 0.2f, 1}, speed = 2, gravity = 2, size = 0.15f;
-    else if (has(name, "victory") || has(name, "win") || has(name, "confetti")) speed = 5, gravity = 3, count = 40, size = 0.25f;
-    const bool rainbow = count == 40;
-    float age = phase * dur;
+    const unsigned count = unsigned(std::max(ps.count, 0));
     for (unsigned i = 0; i < count; ++i) {
+        // A looping effect keeps each particle on its own staggered pass; a one-shot throws all at once.
+        float age = ps.looping ? std::fmod(t + noise(i, salt + 9) * dur, dur) : std::min(t, dur);
+        float life = age / dur;
         float a = noise(i, 1) * 6.2831853f, up = 0.4f + noise(i, 2);
-        Vec3 dir = Vec3{std::cos(a), up, std::sin(a)}.normalized() * (speed * (0.6f + 0.6f * noise(i, 3)));
-        Vec3 p = origin + Vec3{0, 0.8f, 0} + dir * age - Vec3{0, gravity * age * age / 2, 0};
-        Color c = colour;
-        if (rainbow) c = {0.4f + 0.6f * noise(i, 4), 0.4f + 0.6f * noise(i, 5), 0.4f + 0.6f * noise(i, 6), 1};
-        c.a = 1 - phase;
-        out.billboards.push_back({p, size * (1 + 0.5f * phase), c});
+        Vec3 start = origin + Vec3{std::sin(a), 0, std::cos(a)} * ps.radius;
+        Vec3 dir = Vec3{std::cos(a) * (ps.radius > 0 ? 0.15f : 1.0f), up, std::sin(a) * (ps.radius > 0 ? 0.15f : 1.0f)}.normalized() *
+                   (ps.speed * (0.6f + 0.6f * noise(i, 3)));
+        Vec3 p = start + dir * age - Vec3{0, ps.gravity * age * age / 2, 0};
+        Color c = ps.color;
+        const float k = ps.colorSpread;
+        c.r = c.r * (1 - k) + k * noise(i, 4);
+        c.g = c.g * (1 - k) + k * noise(i, 5);
+        c.b = c.b * (1 - k) + k * noise(i, 6);
+        c.a = ps.color.a * (1 - life);
+        out.billboards.push_back({p, ps.size * (1 + 0.5f * life), c});
     }
+}
+
+// 3 x 5 dot digits, rows top to bottom, bit 2 the left column.
+constexpr unsigned char kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+                                          {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// A number in dots, centred on `at`, laid flat to the eye.
+void addNumber(DrawList& out, Vec3 at, int value, float dot, Color colour) {
+    std::string text = std::to_string(std::max(value, 0));
+    float width = float(text.size()) * 4 - 1;
+    for (size_t d = 0; d < text.size(); ++d)
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (kDigits[text[d] - '0'][row] & (4 >> col)) {
+                    Billboard b{at, dot * 0.75f, colour};
+                    b.offsetX = (float(d) * 4 + float(col) - width / 2 + 0.5f) * dot;
+                    b.offsetY = (2 - float(row)) * dot;
+                    out.billboards.push_back(b);
+                }
+}
+
+// A bar of overlapping dots, full width for full health, over a dark one.
+void addHealthBar(DrawList& out, Vec3 at, float fraction) {
+    constexpr int kDots = 12;
+    constexpr float kStep = 0.09f;
+    const int lit = int(std::ceil(fraction * kDots));
+    for (int i = 0; i < kDots; ++i) {
+        Billboard back{at, kStep * 0.75f, {0.1f, 0.08f, 0.08f, 0.85f}};
+        back.offsetX = (float(i) - (kDots - 1) / 2.0f) * kStep;
+        out.billboards.push_back(back);
+    }
+    Color fill = fraction > 0.5f ? Color{0.3f, 0.9f, 0.3f, 1} : fraction > 0.25f ? Color{0.95f, 0.8f, 0.2f, 1} : Color{0.95f, 0.25f, 0.2f, 1};
+    for (int i = 0; i < lit; ++i) {
+        Billboard b{at + Vec3{0, 0.001f, 0}, kStep * 0.55f, fill};
+        b.offsetX = (float(i) - (kDots - 1) / 2.0f) * kStep;
+        out.billboards.push_back(b);
+    }
+}
+
+const HealthAttribute* healthOf(const GameObject& o) {
+    if (auto* p = o.getComponent<playerHealthControl>()) return &p->health;
+    if (auto* e = o.getComponent<eMemberHealthControl>()) return &e->health;
+    return nullptr;
+}
+
+// Whether some parent of `t` carries a component of one of these types.
+bool ridesOn(const platform::Transform& t, const std::vector<std::string>& types) {
+    for (const platform::Transform* p = t.parent(); p; p = p->parent())
+        for (auto& c : p->gameObject().components())
+            for (const std::string& type : types)
+                if (c->type().isA(type)) return true;
+    return false;
+}
+
+// The bone that moves `o`: the first PosePart from it up to the figure's root.
+std::string boneOf(const GameObject& o, const platform::Transform& root) {
+    for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
+        if (auto* part = t->gameObject().getComponent<platform::PosePart>(); part && !part->bone.empty()) return part->bone;
+        if (t == &root) break;
+    }
+    return "root";
+}
+
+// One character's look this frame: the matrix of each bone in world space and its hit flash.
+struct Figure {
+    std::map<std::string, Mat4> bones;  // world space, already carrying the root's inverse
+    float flash = 0;
+};
+
+constexpr float kFlashSeconds = 0.15f;
+constexpr float kFlinchSeconds = 0.35f;
+constexpr float kNumberSeconds = 0.9f;
+
+Figure buildFigure(DrawList& out, platform::Engine& engine, PoseClock& clock, const platform::Animator& anim, double now) {
+    Figure f;
+    const platform::Transform& root = anim.gameObject().transform();
+    const Mat4 rootM = Mat4::translation(root.position()) * Mat4::rotation(root.rotation());
+    const Mat4 rootInv = Mat4::rotation(root.rotation().inverse()) * Mat4::translation(-root.position());
+    const PoseSet* set = clock.poses(engine, anim.controller);
+
+    // Read through the dump view: asking for a parameter a controller lacks would log.
+    const auto params = anim.parameters().values;
+    auto it = params.find("speed");
+    float speed = it != params.end() && it->is_number() ? it->get<float>() : 0.0f;
+
+    PoseClock::Hurt* hurt = nullptr;
+    if (const HealthAttribute* h = healthOf(anim.gameObject())) {
+        hurt = &clock.hurt(&anim);
+        if (hurt->lastHp >= 0 && h->HP < hurt->lastHp - 0.01f && hurt->lastHp > 0) {
+            hurt->hitAt = now;
+            hurt->damage = hurt->lastHp - h->HP;
+        }
+        hurt->lastHp = h->HP;
+        const float height = set ? set->height : 2.4f;
+        const Vec3 head = root.position() + Vec3{0, height, 0};
+        if (h->HP > 0 && h->HP < h->MaxHealth && anim.gameObject().activeInHierarchy())
+            addHealthBar(out, head, std::clamp(h->HP / std::max(h->MaxHealth, 1e-3f), 0.0f, 1.0f));
+        float since = float(now - hurt->hitAt);
+        if (since >= 0 && since < kNumberSeconds) {
+            float u = since / kNumberSeconds;
+            addNumber(out, head + Vec3{0, 0.3f + 0.8f * u, 0}, int(std::lround(hurt->damage)), 0.07f, {1, 0.95f, 0.6f, 1 - u * u});
+        }
+        if (since >= 0 && since < kFlashSeconds) f.flash = 1 - since / kFlashSeconds;
+    }
+
+    std::map<std::string, Mat4> pose;
+    if (set) {
+        const std::string state = posedState(*set, anim);
+        PoseTime t;
+        t.speed = speed;
+        t.timeInState = clock.timeInState(anim, state, now);
+        auto st = set->states.find(state);
+        float rate = 0;
+        if (st != set->states.end()) rate = st->second.stride > 0 ? speed / st->second.stride : 1 / st->second.cycle;
+        t.phase = clock.advancePhase(anim, rate, now);
+        pose = evaluatePose(*set, state, t);
+        if (hurt && !set->hit.empty()) {
+            float since = float(now - hurt->hitAt);
+            if (since >= 0 && since < kFlinchSeconds) {
+                PoseTime ht;
+                ht.timeInState = since;
+                auto flinch = evaluatePose(*set, set->hit, ht);
+                for (auto& [bone, m] : pose) m = flinch[bone] * m;
+            }
+        }
+        // Dust at the feet of a running figure, a puff per step.
+        if (st != set->states.end() && st->second.stride > 0 && speed > set->dust.minSpeed && set->dust.count > 0) {
+            Vec3 back = root.rotation() * Vec3{0, 0, -1};
+            for (int i = 0; i < set->dust.count; ++i) {
+                float age = std::fmod(t.phase * 2 + float(i) / float(set->dust.count), 1.0f);
+                if (age < 0) age += 1;
+                float side = (i % 2 ? 0.2f : -0.2f);
+                Vec3 p = root.position() + root.rotation() * Vec3{side, 0, 0} + back * (age * set->dust.speed) + Vec3{0, 0.1f + age * 0.3f, 0};
+                Color c = set->dust.color;
+                c.a *= 1 - age;
+                out.billboards.push_back({p, set->dust.size * (0.6f + age), c});
+            }
+        }
+    }
+    if (pose.empty()) pose["root"] = Mat4{};
+    for (auto& [bone, m] : pose) f.bones[bone] = rootM * m * rootInv;
+    return f;
 }
 
 // Draws solid colliders and agents where the scene has no renderers at all.
@@ -125,37 +262,59 @@ void addFallback(DrawList& out, GameObject& o) {
 
 }  // namespace
 
+std::string posedState(const PoseSet& set, const platform::Animator& anim) {
+    if (!set.riding.empty() && ridesOn(anim.gameObject().transform(), set.ridingOn)) return set.riding;
+    const std::vector<std::string> layers = anim.states();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (set.states.count(*it)) return *it;
+    return layers.empty() ? std::string{} : layers.front();
+}
+
 Mat4 worldMatrix(const platform::Transform& t) {
     Mat4 local = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
     return t.parent() ? worldMatrix(*t.parent()) * local : local;
 }
 
-float PoseClock::timeInState(const platform::Animator& anim, double now) {
-    std::string state = anim.currentState();
+float PoseClock::timeInState(const platform::Animator& anim, const std::string& state, double now) {
     Entry& e = entries_[&anim];
-    if (e.state != state || e.since > now) e = Entry{state, now};
+    if (e.state != state || e.since > now) {
+        e.state = state;
+        e.since = now;
+    }
     return float(now - e.since);
 }
 
-Mat4 characterPose(const std::string& state, float speed, float timeInState, double now) {
-    const std::string s = lower(state);
-    if (has(s, "death") || has(s, "fade")) {
-        // Tip over backwards about the feet within half a second.
-        float k = has(s, "fade") ? 1 : std::min(timeInState / 0.5f, 1.0f);
-        return Mat4::rotation(Quat::euler(-85 * k * (2 - k), 0, 0));
+float PoseClock::advancePhase(const platform::Animator& anim, float rate, double now) {
+    Entry& e = entries_[&anim];
+    if (e.phaseAt > now) e.phaseAt = now;
+    // A long gap (a hidden figure, a paused game) does not spin the cycle.
+    double dt = std::min(now - e.phaseAt, 0.1);
+    e.phase = std::fmod(e.phase + float(dt) * rate, 1000.0f);
+    e.phaseAt = now;
+    return e.phase;
+}
+
+const PoseSet* PoseClock::poses(platform::Engine& engine, const std::string& controller) {
+    if (controller.empty()) return nullptr;
+    auto found = sets_.find(controller);
+    if (found != sets_.end()) return found->second.get();
+    std::unique_ptr<PoseSet>& slot = sets_[controller];
+    const std::string path = engine.assetRoot() + "/animators/" + controller + ".pose.json";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const platform::FileStatus status = platform::readFile(path, bytes, &error);
+    if (status == platform::FileStatus::Missing) return nullptr;  // no pose file: the figure stands as built
+    if (status != platform::FileStatus::Ok) {
+        engine.log().error("pose file not used: " + path + ": " + error);
+        return nullptr;
     }
-    if (has(s, "attack")) {
-        float p = std::fmod(timeInState, 0.8f) / 0.8f;
-        return Mat4::rotation(Quat::euler(30 * std::sin(p * 3.14159265f), 0, 0));
+    try {
+        slot = std::make_unique<PoseSet>(
+            parsePoseSet(platform::parseJsonLimited(std::string(bytes.begin(), bytes.end()), true), path));
+    } catch (const std::exception& e) {
+        engine.log().error(std::string("pose file not used: ") + e.what());
     }
-    if (has(s, "hangout 1")) return Mat4::rotation(Quat::euler(0, 25 * std::sin(float(now) * 1.3f), 0));  // looks around
-    if (has(s, "hangout 2")) return Mat4::rotation(Quat::euler(10 + 8 * std::sin(float(now) * 2.0f), 0, 0));  // leans, rocking
-    if (speed > 0.1f || has(s, "run") || has(s, "walk")) {
-        float w = float(now) * 12;
-        return Mat4::translation({0, 0.08f * std::fabs(std::sin(w)), 0}) * Mat4::rotation(Quat::euler(8, 0, 5 * std::sin(w)));
-    }
-    float b = 1 + 0.02f * std::sin(float(now) * 2.5f);  // idle: breathing
-    return Mat4::scaling({1, b, 1});
+    return slot.get();
 }
 
 DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
@@ -163,6 +322,7 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
     bool anyRenderer = false;
     const double now = engine.time().time;
     std::vector<GameObject*> fallback;
+    std::map<const platform::Animator*, Figure> figures;
     engine.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto* ps : o.getComponents<platform::ParticleSystem>())
@@ -193,18 +353,15 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             }
             if (auto* anim = o.getComponentInParent<platform::Animator>(); anim && anim->hasController() &&
                                                                          !o.getComponentInParent<platform::Camera>()) {
-                const platform::Transform& root = anim->gameObject().transform();
-                Mat4 rootM = Mat4::translation(root.position()) * Mat4::rotation(root.rotation());
-                Mat4 rootInv = Mat4::rotation(root.rotation().inverse()) * Mat4::translation(-root.position());
-                // Read through the dump view: asking for a parameter a controller lacks would log.
-                const auto params = anim->parameters().values;
-                auto it = params.find("speed");
-                float speed = it != params.end() && it->is_number() ? it->get<float>() : 0.0f;
-                // A fading body stays down whatever its base layer plays meanwhile.
-                std::string state = anim->currentState();
-                for (const std::string& layerState : anim->states())
-                    if (layerState == "FadeOut") state = layerState;
-                item.model = rootM * characterPose(state, speed, clock.timeInState(*anim, now), now) * rootInv * item.model;
+                auto f = figures.find(anim);
+                if (f == figures.end()) f = figures.emplace(anim, buildFigure(out, engine, clock, *anim, now)).first;
+                auto bone = f->second.bones.find(boneOf(o, anim->gameObject().transform()));
+                if (bone == f->second.bones.end()) bone = f->second.bones.find("root");
+                item.model = bone->second * item.model;
+                const float k = 0.75f * f->second.flash;  // the hit flash: towards white, alpha kept
+                item.color.r += (1 - item.color.r) * k;
+                item.color.g += (1 - item.color.g) * k;
+                item.color.b += (1 - item.color.b) * k;
             }
             if (item.color.a <= 0.001f) continue;
             (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(item);

@@ -4,18 +4,22 @@
 // - Every active, enabled Renderer draws its mesh with its main material's colour; an alpha
 //   below 1 draws it see-through (the fade). Objects named like the sea ("Sea", "Water") draw with
 //   waves.
-// - A character (a Renderer under an Animator) shows its animation state as a procedural pose:
-//   swaying while running, bending forward in a swing, falling back in a death, breathing idle.
+// - A character (renderers under an Animator) moves as the pose file of its controller says for
+//   the states it plays (pose_set.h); each piece follows the bone its PosePart names. A fighter
+//   that was just hit flashes and shows the blow as a small rising number; a hurt one carries a
+//   health bar over its head.
 // - A scene without any Renderer (a test scene) shows its solid colliders and its agents instead.
-// - Every playing ParticleSystem adds a burst of billboards coloured by what it is (aura, blood,
-//   death, coin, victory).
+// - Every playing ParticleSystem adds billboards as its own look fields say (colour, count, speed,
+//   gravity, size, ring radius).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/render/mat4.h"
+#include "app/render/pose_set.h"
 #include "platform/core/engine.h"
 
 namespace platform {
@@ -39,6 +43,7 @@ struct Billboard {
     platform::Vec3 position;
     float size = 0.2f;  // world units
     platform::Color color;
+    float offsetX = 0, offsetY = 0;  // world units along the screen's right and up (text laid out flat to the eye)
 };
 
 struct DrawList {
@@ -48,20 +53,32 @@ struct DrawList {
     float seaLevel = -0.3f;
 };
 
-// Remembers when each character's animation state began, for its pose.
+// What the client keeps between frames about the cast: when each character's posed state began,
+// how far its stride cycle has run, the pose files read so far, and each fighter's last hit points
+// (for the hit flash and the damage number). Forget it with clear() when the scene is replaced.
 class PoseClock {
 public:
-    // Seconds since `anim` entered its current state, as seen at time `now`.
-    float timeInState(const platform::Animator& anim, double now);
-    void clear() { entries_.clear(); }
+    // Seconds since `anim` entered `state`, as seen at time `now`.
+    float timeInState(const platform::Animator& anim, const std::string& state, double now);
+    // The stride phase of `anim` in cycles, advanced to `now` at `rate` cycles per second.
+    float advancePhase(const platform::Animator& anim, float rate, double now);
+    // The pose set of a controller (null when it has no pose file, or a broken one: logged once).
+    const PoseSet* poses(platform::Engine& engine, const std::string& controller);
+
+    struct Hurt { float lastHp = -1; double hitAt = -1e9; float damage = 0; };
+    Hurt& hurt(const void* fighter) { return hurt_[fighter]; }
+    void clear() { entries_.clear(); hurt_.clear(); }
 
 private:
-    struct Entry { std::string state; double since = 0; };
+    struct Entry { std::string state; double since = 0; float phase = 0; double phaseAt = 0; };
     std::map<const platform::Animator*, Entry> entries_;
+    std::map<std::string, std::unique_ptr<PoseSet>> sets_;  // null: none or broken
+    std::map<const void*, Hurt> hurt_;
 };
 
-// The pose (relative to the character's own transform) for an animation state.
-Mat4 characterPose(const std::string& state, float speed, float timeInState, double now);
+// The state whose pose a character shows: its riding pose while it rides, else the state of the
+// last layer that the pose set names, else the base layer's state.
+std::string posedState(const PoseSet& set, const platform::Animator& anim);
 
 // The world matrix of a transform (position, rotation and scale of every parent).
 Mat4 worldMatrix(const platform::Transform& t);

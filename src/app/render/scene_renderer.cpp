@@ -287,7 +287,8 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
     v.reserve(list.billboards.size() * 6 * 9);
     for (const Billboard& b : list.billboards) {
         Vec3 r = right * b.size, u = up * b.size;
-        Vec3 corners[4] = {b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u};
+        Vec3 c = b.position + right * b.offsetX + up * b.offsetY;
+        Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3}) {
             v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, b.color.r, b.color.g, b.color.b, b.color.a, uv[k][0],

@@ -78,17 +78,6 @@ TEST(DrawList, PlayingEffectsBurstAndStoppedOnesDoNot) {
     EXPECT_FALSE(app::buildDrawList(engine, clock).billboards.empty());
 }
 
-TEST(CharacterPose, ShowsTheAnimationState) {
-    auto upOf = [](const app::Mat4& m) { return Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)}; };
-    EXPECT_LT(upOf(app::characterPose("Falling Back Death", 0, 1.0f, 5)).y, 0.2f) << "fallen over";
-    EXPECT_GT(upOf(app::characterPose("Falling Back Death", 0, 0.0f, 5)).y, 0.99f) << "the fall starts upright";
-    EXPECT_LT(upOf(app::characterPose("Standing Melee Attack Downward", 0, 0.4f, 5)).y, 0.95f) << "bent into the swing";
-    EXPECT_GT(upOf(app::characterPose("Unarmed Idle", 0, 3.0f, 5)).y, 0.95f);
-    EXPECT_LT(upOf(app::characterPose("FadeOut", 0, 0.0f, 5)).y, 0.2f) << "a fading body stays down";
-    auto a = app::characterPose("Hangout 1", 0, 1.0f, 1.2), b = app::characterPose("Hangout 2", 0, 1.0f, 1.2);
-    EXPECT_NE(std::vector<float>(a.m, a.m + 16), std::vector<float>(b.m, b.m + 16)) << "two idle variants";
-}
-
 TEST(CameraRig, FollowsTheHeroAndPullsBackOverTheBoat) {
     platform::Engine engine;
     loadJson(engine, R"([
