@@ -147,6 +147,8 @@ std::string boneOf(const GameObject& o, const platform::Transform& root) {
 struct Figure {
     std::map<std::string, Mat4> bones;  // world space, already carrying the root's inverse
     float flash = 0;
+    float alpha = 1;  // the drawn fade
+    const PoseSet* set = nullptr;
 };
 
 constexpr float kFlashSeconds = 0.15f;
@@ -159,6 +161,7 @@ Figure buildFigure(DrawList& out, platform::Engine& engine, PoseClock& clock, co
     const Mat4 rootM = Mat4::translation(root.position()) * Mat4::rotation(root.rotation());
     const Mat4 rootInv = Mat4::rotation(root.rotation().inverse()) * Mat4::translation(-root.position());
     const PoseSet* set = clock.poses(engine, anim.controller);
+    f.set = set;
 
     // Read through the dump view: asking for a parameter a controller lacks would log.
     const auto params = anim.parameters().values;
@@ -195,6 +198,8 @@ Figure buildFigure(DrawList& out, platform::Engine& engine, PoseClock& clock, co
         float rate = 0;
         if (st != set->states.end()) rate = st->second.stride > 0 ? speed / st->second.stride : 1 / st->second.cycle;
         t.phase = clock.advancePhase(anim, rate, now);
+        if (st != set->states.end() && st->second.fadeOut > 0)
+            f.alpha = std::clamp(1 - t.timeInState / st->second.fadeOut, 0.0f, 1.0f);
         pose = evaluatePose(*set, state, t);
         if (hurt && !set->hit.empty()) {
             float since = float(now - hurt->hitAt);
@@ -337,7 +342,13 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             anyRenderer = true;
             DrawItem item;
             item.mesh = r->mesh.name;
-            item.color = r->materials.empty() ? Color::white() : r->materials.front().color;
+            const platform::Material* material = r->materials.empty() ? nullptr : &r->materials.front();
+            if (auto* part = o.getComponent<platform::PosePart>(); part && part->colorFrom) {
+                const auto& from = part->colorFrom->materials;
+                const size_t slot = size_t(std::max(part->colorSlot, 0));
+                if (slot < from.size()) material = &from[slot];
+            }
+            item.color = material ? material->color : Color::white();
             item.model = worldMatrix(o.transform());
             item.castsShadow = o.tag != "Ground";
             if (item.mesh == "plane") {  // flat: casting would only shade itself
@@ -358,6 +369,10 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
                 auto bone = f->second.bones.find(boneOf(o, anim->gameObject().transform()));
                 if (bone == f->second.bones.end()) bone = f->second.bones.find("root");
                 item.model = bone->second * item.model;
+                if (const PoseSet* set = f->second.set; set && material)
+                    if (auto c = set->palette.find(material->name); c != set->palette.end())
+                        item.color = {c->second.r, c->second.g, c->second.b, item.color.a * c->second.a};
+                item.color.a *= f->second.alpha;
                 const float k = 0.75f * f->second.flash;  // the hit flash: towards white, alpha kept
                 item.color.r += (1 - item.color.r) * k;
                 item.color.g += (1 - item.color.g) * k;

@@ -78,7 +78,7 @@ Vec3 sampleKeys(const std::vector<std::array<float, 4>>& keys, float t) {
 }  // namespace
 
 PoseSet parsePoseSet(const json& doc, const std::string& source) {
-    onlyKeys(doc, {"comment", "height", "hit", "dust", "bones", "states", "ridingOn", "riding"}, source, "file");
+    onlyKeys(doc, {"comment", "height", "hit", "dust", "palette", "bones", "states", "ridingOn", "riding"}, source, "file");
     PoseSet set;
     if (doc.contains("height")) set.height = number(doc["height"], source, "height");
     if (doc.contains("dust")) {
@@ -120,15 +120,16 @@ PoseSet parsePoseSet(const json& doc, const std::string& source) {
     if (!states.is_object()) fail(source, "states", "expected an object");
     for (auto it = states.begin(); it != states.end(); ++it) {
         const std::string where = "states." + it.key();
-        onlyKeys(it.value(), {"comment", "cycle", "stride", "fullSpeed", "length", "bones"}, source, where);
+        onlyKeys(it.value(), {"comment", "cycle", "stride", "fullSpeed", "length", "fadeOut", "bones"}, source, where);
         PoseState s;
         const json& v = it.value();
         if (v.contains("cycle")) s.cycle = number(v["cycle"], source, where + ".cycle");
         if (v.contains("stride")) s.stride = number(v["stride"], source, where + ".stride");
         if (v.contains("fullSpeed")) s.fullSpeed = number(v["fullSpeed"], source, where + ".fullSpeed");
         if (v.contains("length")) s.length = number(v["length"], source, where + ".length");
-        if (s.cycle <= 0 || s.stride < 0 || s.fullSpeed < 0 || s.length < 0)
-            fail(source, where, "cycle must be above 0; stride, fullSpeed and length not below 0");
+        if (v.contains("fadeOut")) s.fadeOut = number(v["fadeOut"], source, where + ".fadeOut");
+        if (s.cycle <= 0 || s.stride < 0 || s.fullSpeed < 0 || s.length < 0 || s.fadeOut < 0)
+            fail(source, where, "cycle must be above 0; stride, fullSpeed, length and fadeOut not below 0");
         const json b = v.contains("bones") ? v["bones"] : json::object();
         if (!b.is_object()) fail(source, where + ".bones", "expected an object");
         for (auto bit = b.begin(); bit != b.end(); ++bit) {
@@ -142,6 +143,16 @@ PoseSet parsePoseSet(const json& doc, const std::string& source) {
         for (const json& n : doc["ridingOn"]) {
             if (!n.is_string()) fail(source, "ridingOn", "expected a list of component type names");
             set.ridingOn.push_back(n.get<std::string>());
+        }
+    }
+    if (doc.contains("palette")) {
+        const json& p = doc["palette"];
+        if (!p.is_object()) fail(source, "palette", "expected an object of material name -> [r, g, b, a]");
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            if (!it.value().is_array() || it.value().size() != 4) fail(source, "palette." + it.key(), "expected [r, g, b, a]");
+            const json& c = it.value();
+            const std::string w = "palette." + it.key();
+            set.palette[it.key()] = {number(c[0], source, w), number(c[1], source, w), number(c[2], source, w), number(c[3], source, w)};
         }
     }
     if (doc.contains("hit")) {

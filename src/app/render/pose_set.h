@@ -4,6 +4,7 @@
 // {
 //   "bones": { "body": { "pivot": [0, 0.9, 0] }, "head": { "follows": "body", "pivot": [0, 1.5, 0] }, ... },
 //   "height": 2.4, "hit": "Flinch", "dust": { "color": [r, g, b, a], "count": 4, "speed": 0.6, "size": 0.18, "minSpeed": 1.5 },
+//   "palette": { "Garrison": [r, g, b, a] },   // a material of the figure drawn in another colour
 //   "ridingOn": ["BoatControl"],       // a root under an object with one of these components rides:
 //   "riding": "Seated",                //   it takes this entry of "states" instead
 //   "states": {
@@ -19,7 +20,8 @@
 // shifted by "phase" (a fraction of it); "keys" are [time, x, y, z] rotations in seconds into the
 // state, eased in between and held after the last. A state's cycle is "cycle" seconds, or with
 // "stride" it advances by the "speed" parameter: one cycle per `stride` units travelled, its swing
-// scaled by speed / "fullSpeed" (up to 1). States of later layers that the file names win over
+// scaled by speed / "fullSpeed" (up to 1). "fadeOut": seconds in which the figure is drawn
+// fading to clear from the state's start (ahead of the material fade). States of later layers that the file names win over
 // earlier layers (a fade layer keeps a fallen body down).
 #pragma once
 
@@ -43,6 +45,7 @@ struct BoneMotion {
 
 struct PoseState {
     float cycle = 1, stride = 0, fullSpeed = 0, length = 0;
+    float fadeOut = 0;  // > 0: the figure is drawn fading to clear over these seconds into the state
     std::map<std::string, BoneMotion> bones;
 };
 
@@ -67,6 +70,7 @@ struct PoseSet {
     std::map<std::string, PoseState> states;
     std::vector<std::string> ridingOn;
     std::string riding;
+    std::map<std::string, platform::Color> palette;  // material name -> the colour the figure wears instead
 };
 
 // Reads a pose file's contents; `source` names it in messages. Throws std::runtime_error naming the

@@ -2,6 +2,10 @@
 
 namespace platform {
 
-PLATFORM_REFLECT(PosePart) { t.field("bone", &PosePart::bone); }
+PLATFORM_REFLECT(PosePart) {
+    t.field("bone", &PosePart::bone);
+    t.field("colorFrom", &PosePart::colorFrom);
+    t.field("colorSlot", &PosePart::colorSlot).range(-1, 64);
+}
 
 }  // namespace platform

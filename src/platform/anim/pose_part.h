@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "platform/render/renderer.h"
 
 namespace platform {
 
@@ -15,6 +16,10 @@ class PosePart : public Component {
     PLATFORM_COMPONENT(PosePart)
 public:
     std::string bone;  // a bone of the pose file; empty or unknown: the piece moves with the whole figure
+    // Drawn in the colour (and the alpha, so it fades along) of material `colorSlot` of this
+    // renderer, where set: a piece takes on the look put on the figure's body. -1 is the main material.
+    Renderer* colorFrom = nullptr;
+    int colorSlot = -1;
 };
 
 }  // namespace platform
