@@ -9,7 +9,9 @@
 #include "platform/anim/pose_part.h"
 #include "platform/core/json_text.h"
 #include "platform/storage/files.h"
+#include "enemy/coin.h"
 #include "enemy/eMemberHealthControl.h"
+#include "platform/physics/rigidbody.h"
 #include "player/playerHealthControl.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
@@ -63,6 +65,22 @@ void addBurst(DrawList& out, const platform::ParticleSystem& ps) {
     float dur = std::max(ps.duration, 0.05f);
     Vec3 origin = o.transform().position();
     const unsigned count = unsigned(std::max(ps.count, 0));
+    if (ps.overView) {  // a curtain falling across the screen, each piece fluttering sideways
+        for (unsigned i = 0; i < count; ++i) {
+            float age = ps.looping ? std::fmod(t + noise(i, salt + 9) * dur, dur) : std::min(t * (0.7f + 0.6f * noise(i, 8)), dur);
+            float life = age / dur;
+            Billboard b{{}, ps.size, ps.color};
+            b.offsetX = (noise(i, 1) - 0.5f) * 24 + 0.6f * std::sin(age * 5 + float(i));
+            b.offsetY = 9 + 4 * noise(i, 2) - ps.speed * age - ps.gravity * age * age / 2;
+            const float k = ps.colorSpread;
+            b.color.r = b.color.r * (1 - k) + k * noise(i, 4);
+            b.color.g = b.color.g * (1 - k) + k * noise(i, 5);
+            b.color.b = b.color.b * (1 - k) + k * noise(i, 6);
+            b.color.a = ps.color.a * std::min(1.0f, 4 * (1 - life));
+            out.overView.push_back(b);
+        }
+        return;
+    }
     for (unsigned i = 0; i < count; ++i) {
         // A looping effect keeps each particle on its own staggered pass; a one-shot throws all at once.
         float age = ps.looping ? std::fmod(t + noise(i, salt + 9) * dur, dur) : std::min(t, dur);
@@ -117,6 +135,21 @@ void addHealthBar(DrawList& out, Vec3 at, float fraction) {
         b.offsetX = (float(i) - (kDots - 1) / 2.0f) * kStep;
         out.billboards.push_back(b);
     }
+}
+
+// A coin frozen where it fell rests on its sphere: drawn lying flat on the ground under it instead
+// of on its edge half a sphere up. In flight it tumbles as it is.
+bool restingCoinModel(const GameObject& o, Mat4& model) {
+    const platform::Transform* up = o.transform().parent();
+    const coin* c = up ? up->gameObject().getComponent<coin>() : nullptr;
+    if (!c || c->GFX != &o || !c->rb || !c->rb->isKinematic) return false;
+    const platform::Transform& root = up->gameObject().transform();
+    float lift = 0;
+    if (auto* s = up->gameObject().getComponent<platform::SphereCollider>()) lift = s->radius;
+    const Vec3 scale = o.transform().localScale();
+    const float yaw = root.rotation().toEuler().y;
+    model = Mat4::translation(root.position() - Vec3{0, lift - scale.y, 0}) * Mat4::rotation(Quat::euler(0, yaw, 0)) * Mat4::scaling(scale);
+    return true;
 }
 
 const HealthAttribute* healthOf(const GameObject& o) {
@@ -350,6 +383,7 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             }
             item.color = material ? material->color : Color::white();
             item.model = worldMatrix(o.transform());
+            restingCoinModel(o, item.model);
             item.castsShadow = o.tag != "Ground";
             if (item.mesh == "plane") {  // flat: casting would only shade itself
                 item.decal = true;

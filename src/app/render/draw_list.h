@@ -49,6 +49,7 @@ struct Billboard {
 struct DrawList {
     std::vector<DrawItem> opaque, transparent;
     std::vector<Billboard> billboards;
+    std::vector<Billboard> overView;  // positions relative to the view target, offsets along the screen
     bool hasSea = false;  // the scene draws its own sea
     float seaLevel = -0.3f;
 };

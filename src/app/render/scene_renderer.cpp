@@ -279,22 +279,25 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
 }
 
 void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view) {
-    if (list.billboards.empty()) return;
+    if (list.billboards.empty() && list.overView.empty()) return;
     Vec3 forward = (view.target - view.eye).normalized();
     Vec3 right = platform::cross(Vec3::up(), forward).normalized();
     Vec3 up = platform::cross(forward, right);
     std::vector<float> v;
-    v.reserve(list.billboards.size() * 6 * 9);
-    for (const Billboard& b : list.billboards) {
+    v.reserve((list.billboards.size() + list.overView.size()) * 6 * 9);
+    auto add = [&](const Billboard& b, Vec3 base) {
         Vec3 r = right * b.size, u = up * b.size;
-        Vec3 c = b.position + right * b.offsetX + up * b.offsetY;
+        Vec3 c = base + b.position + right * b.offsetX + up * b.offsetY;
         Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3}) {
             v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, b.color.r, b.color.g, b.color.b, b.color.a, uv[k][0],
                                uv[k][1]});
         }
-    }
+    };
+    for (const Billboard& b : list.billboards) add(b, {});
+    // Nearer the eye than the target, so it falls in front of the scene rather than into it.
+    for (const Billboard& b : list.overView) add(b, view.target + (view.eye - view.target) * 0.3f);
     billboard_.use();
     glUniformMatrix4fv(billboard_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
     glBindVertexArray(quadVao_);

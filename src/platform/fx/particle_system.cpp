@@ -19,6 +19,7 @@ PLATFORM_REFLECT(ParticleSystem) {
     t.field("size", &ParticleSystem::size).range(0, 20).look();
     t.field("radius", &ParticleSystem::radius).range(0, 50).look();
     t.field("colorSpread", &ParticleSystem::colorSpread).range(0, 1).look();
+    t.field("overView", &ParticleSystem::overView).look();
 }
 
 ParticleSystem::~ParticleSystem() {

@@ -27,6 +27,9 @@ public:
     float size = 0.18f;
     float radius = 0.0f;
     float colorSpread = 0.0f;
+    // Thrown across the view, falling from above what the camera looks at (confetti), instead of
+    // from the object: the object is only the effect's on/off switch.
+    bool overView = false;
 
     ~ParticleSystem() override;
 
