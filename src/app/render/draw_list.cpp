@@ -374,9 +374,12 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             if (!r->isActiveAndEnabled()) continue;
             anyRenderer = true;
             DrawItem item;
+            item.object = &o;
             item.mesh = r->mesh.name;
             const platform::Material* material = r->materials.empty() ? nullptr : &r->materials.front();
-            if (auto* part = o.getComponent<platform::PosePart>(); part && part->colorFrom) {
+            auto* part = o.getComponent<platform::PosePart>();
+            if (part) item.castsShadow = false;  // the trunk's shadow stands for the figure; its pieces would double the shadow pass
+            if (part && part->colorFrom) {
                 const auto& from = part->colorFrom->materials;
                 const size_t slot = size_t(std::max(part->colorSlot, 0));
                 if (slot < from.size()) material = &from[slot];

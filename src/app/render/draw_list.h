@@ -37,6 +37,7 @@ struct DrawItem {
     bool wave = false;
     bool castsShadow = true;  // ground and sea only receive: it spares the shadow pass most of its fill
     bool decal = false;       // a flat plane lying on other surfaces (plates, slots): drawn on top of them
+    const platform::GameObject* object = nullptr;  // whose renderer this is (none for stand-ins)
 };
 
 struct Billboard {

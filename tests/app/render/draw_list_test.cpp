@@ -63,14 +63,14 @@ TEST(DrawList, SceneWithoutRenderersShowsSolidCollidersAndAgents) {
 TEST(DrawList, PlayingEffectsBurstAndStoppedOnesDoNot) {
     platform::Engine engine;
     loadJson(engine, R"([
-      { "id": "blood", "name": "blood", "components": [ { "type": "ParticleSystem", "fields": { "duration": 0.5 } } ] },
-      { "id": "aura", "name": "aura", "components": [ { "type": "ParticleSystem", "fields": { "looping": true, "playOnAwake": false } } ] }
+      { "id": "blood", "components": [ { "type": "ParticleSystem", "fields": { "duration": 0.5, "color": [0.8, 0.05, 0.05, 1] } } ] },
+      { "id": "aura", "components": [ { "type": "ParticleSystem", "fields": { "looping": true, "playOnAwake": false } } ] }
     ])");
     engine.runFrames(6);
     app::PoseClock clock;
     app::DrawList playing = app::buildDrawList(engine, clock);
     ASSERT_FALSE(playing.billboards.empty());
-    for (const app::Billboard& b : playing.billboards) EXPECT_GT(b.color.r, 2 * b.color.g) << "blood is red";
+    for (const app::Billboard& b : playing.billboards) EXPECT_GT(b.color.r, 2 * b.color.g) << "in its own colour";
     engine.runFrames(60);  // the burst is over
     EXPECT_TRUE(app::buildDrawList(engine, clock).billboards.empty());
     engine.scene().findById("aura")->getComponent<platform::ParticleSystem>()->play();
