@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/anim/animator.h"
 #include "platform/anim/pose_part.h"
@@ -12,6 +13,7 @@
 #include "enemy/coin.h"
 #include "enemy/eMemberHealthControl.h"
 #include "platform/physics/rigidbody.h"
+#include "player/playerAutoAttack.h"
 #include "player/playerHealthControl.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
@@ -56,6 +58,30 @@ float noise(unsigned i, unsigned salt) {
     h *= 2246822519u;
     h ^= h >> 13;
     return float(h & 0xFFFFFF) / float(0x1000000);
+}
+
+// Foam or dust along where the object has been, newest at the object, fading with age.
+void addTrail(DrawList& out, PoseClock& clock, const platform::ParticleSystem& ps, double now) {
+    const float keep = std::max(ps.duration, 0.1f);
+    const auto& track = clock.track(&ps, ps.gameObject().transform().position(), now, keep);
+    if (track.size() < 2 || ps.count <= 0) return;
+    const float moved = platform::distance(track.back().second, track[track.size() - 2].second);
+    const float dt = float(track.back().first - track[track.size() - 2].first);
+    if (dt <= 0 || moved / dt < ps.speed) return;  // at rest: no wake
+    for (int i = 0; i < ps.count; ++i) {
+        const double at = now - keep * (double(i) + 0.5) / ps.count;
+        size_t k = 1;
+        while (k < track.size() - 1 && track[k].first < at) ++k;
+        const auto &a = track[k - 1], &b = track[k];
+        const float u = b.first > a.first ? std::clamp(float((at - a.first) / (b.first - a.first)), 0.0f, 1.0f) : 1;
+        const float age = float(i) / float(ps.count);
+        Vec3 p = a.second + (b.second - a.second) * u;
+        const float side = (noise(unsigned(i), 11) - 0.5f) * (ps.radius + age * ps.radius);
+        p = p + Vec3{side, 0.05f, (noise(unsigned(i), 12) - 0.5f) * ps.radius};
+        Color c = ps.color;
+        c.a *= 1 - age;
+        out.billboards.push_back({p, ps.size * (1 + age), c});
+    }
 }
 
 void addBurst(DrawList& out, const platform::ParticleSystem& ps) {
@@ -152,6 +178,16 @@ bool restingCoinModel(const GameObject& o, Mat4& model) {
     return true;
 }
 
+// The scale of each local axis through every parent (no shear: what a lone widget backing needs).
+Vec3 scaleInWorld(const platform::Transform& t) {
+    Vec3 s = Vec3::one();
+    for (const platform::Transform* p = &t; p; p = p->parent()) {
+        const Vec3 l = p->localScale();
+        s = {s.x * l.x, s.y * l.y, s.z * l.z};
+    }
+    return s;
+}
+
 const HealthAttribute* healthOf(const GameObject& o) {
     if (auto* p = o.getComponent<playerHealthControl>()) return &p->health;
     if (auto* e = o.getComponent<eMemberHealthControl>()) return &e->health;
@@ -185,6 +221,8 @@ struct Figure {
 };
 
 constexpr float kFlashSeconds = 0.15f;
+constexpr float kShakeSeconds = 0.25f;
+constexpr float kFadeInSeconds = 0.6f;
 constexpr float kFlinchSeconds = 0.35f;
 constexpr float kNumberSeconds = 0.9f;
 
@@ -332,6 +370,15 @@ float PoseClock::advancePhase(const platform::Animator& anim, float rate, double
     return e.phase;
 }
 
+const std::vector<std::pair<double, Vec3>>& PoseClock::track(const void* object, Vec3 at, double now, float keep) {
+    auto& t = tracks_[object];
+    if (!t.empty() && t.back().first > now) t.clear();
+    if (t.size() >= 2 && now - t[t.size() - 2].first < 1.0 / 30) t.back() = {now, at};  // samples ~1/30 s apart, the last one live
+    else t.emplace_back(now, at);
+    while (t.size() > 2 && t[1].first < now - keep) t.erase(t.begin());
+    return t;
+}
+
 const PoseSet* PoseClock::poses(platform::Engine& engine, const std::string& controller) {
     if (controller.empty()) return nullptr;
     auto found = sets_.find(controller);
@@ -361,10 +408,15 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
     const double now = engine.time().time;
     std::vector<GameObject*> fallback;
     std::map<const platform::Animator*, Figure> figures;
+    const platform::GameObject* heroTarget = nullptr;
+    std::optional<Quat> cameraRotation;
+    if (clock.sceneSince < 0 || clock.sceneSince > now) clock.sceneSince = now;
+    out.fadeFromBlack = std::clamp(1 - float(now - clock.sceneSince) / kFadeInSeconds, 0.0f, 1.0f);
     engine.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto* ps : o.getComponents<platform::ParticleSystem>())
-            if (ps->isActiveAndEnabled() && ps->isPlaying()) addBurst(out, *ps);
+            if (ps->isActiveAndEnabled() && ps->isPlaying()) ps->trail ? addTrail(out, clock, *ps, now) : addBurst(out, *ps);
+        if (auto* hero = o.getComponent<playerAutoAttack>()) heroTarget = hero->enemyToAttack;
         auto renderers = o.getComponents<platform::Renderer>();
         if (renderers.empty()) {
             fallback.push_back(&o);
@@ -387,6 +439,15 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
             item.color = material ? material->color : Color::white();
             item.model = worldMatrix(o.transform());
             restingCoinModel(o, item.model);
+            if (r->faceEye) {
+                if (!cameraRotation) {
+                    const platform::Camera* cam = platform::Camera::main();
+                    cameraRotation = cam ? cam->gameObject().transform().rotation() : Quat::identity();
+                }
+                // Local y towards the eye, local z along the view's up: a disc seen face-on.
+                item.model = Mat4::translation(o.transform().position()) * Mat4::rotation(*cameraRotation * Quat::euler(-90, 0, 0)) *
+                             Mat4::scaling(scaleInWorld(o.transform()));
+            }
             item.castsShadow = o.tag != "Ground";
             if (item.mesh == "plane") {  // flat: casting would only shade itself
                 item.decal = true;
@@ -421,6 +482,11 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
     });
     if (!anyRenderer)
         for (GameObject* o : fallback) addFallback(out, *o);
+    // A blow the hero lands on his target shakes the view a little.
+    if (heroTarget)
+        for (const auto& [anim, f] : figures)
+            if (&anim->gameObject() == heroTarget && clock.hurt(anim).hitAt == now) clock.shakeAt = now;
+    out.shake = std::clamp(1 - float(now - clock.shakeAt) / kShakeSeconds, 0.0f, 1.0f);
     return out;
 }
 

@@ -51,6 +51,8 @@ struct DrawList {
     std::vector<DrawItem> opaque, transparent;
     std::vector<Billboard> billboards;
     std::vector<Billboard> overView;  // positions relative to the view target, offsets along the screen
+    float shake = 0;       // 0..1: how hard the view shakes this frame (a blow of the hero's)
+    float fadeFromBlack = 0;  // 0..1: black laid over the scene (the first moments of a level)
     bool hasSea = false;  // the scene draws its own sea
     float seaLevel = -0.3f;
 };
@@ -69,13 +71,24 @@ public:
 
     struct Hurt { float lastHp = -1; double hitAt = -1e9; float damage = 0; };
     Hurt& hurt(const void* fighter) { return hurt_[fighter]; }
-    void clear() { entries_.clear(); hurt_.clear(); }
+    // Where a trail's object has been: (time, position), oldest first, `keep` seconds of it.
+    const std::vector<std::pair<double, platform::Vec3>>& track(const void* object, platform::Vec3 at, double now, float keep);
+    double sceneSince = -1;  // time of the first frame drawn of this scene
+    double shakeAt = -1e9;   // time of the hero's last blow
+    void clear() {
+        entries_.clear();
+        hurt_.clear();
+        tracks_.clear();
+        sceneSince = -1;
+        shakeAt = -1e9;
+    }
 
 private:
     struct Entry { std::string state; double since = 0; float phase = 0; double phaseAt = 0; };
     std::map<const platform::Animator*, Entry> entries_;
     std::map<std::string, std::unique_ptr<PoseSet>> sets_;  // null: none or broken
     std::map<const void*, Hurt> hurt_;
+    std::map<const void*, std::vector<std::pair<double, platform::Vec3>>> tracks_;
 };
 
 // The state whose pose a character shows: its riding pose while it rides, else the state of the

@@ -279,7 +279,7 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
 }
 
 void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view) {
-    if (list.billboards.empty() && list.overView.empty()) return;
+    if (list.billboards.empty() && list.overView.empty() && list.fadeFromBlack <= 0) return;
     Vec3 forward = (view.target - view.eye).normalized();
     Vec3 right = platform::cross(Vec3::up(), forward).normalized();
     Vec3 up = platform::cross(forward, right);
@@ -298,6 +298,10 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
     for (const Billboard& b : list.billboards) add(b, {});
     // Nearer the eye than the target, so it falls in front of the scene rather than into it.
     for (const Billboard& b : list.overView) add(b, view.target + (view.eye - view.target) * 0.3f);
+    if (list.fadeFromBlack > 0) {  // one disc far wider than the view, just past the near plane: an even black
+        Billboard black{{}, 50 * view.nearClip, {0, 0, 0, list.fadeFromBlack}};
+        add(black, view.eye + forward * (view.nearClip * 1.5f));
+    }
     billboard_.use();
     glUniformMatrix4fv(billboard_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
     glBindVertexArray(quadVao_);
@@ -315,7 +319,15 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height) {
+void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
+    // The hero's blows shake the view a little; the game camera itself never moves for it.
+    CameraView view = shownView;
+    if (list.shake > 0) {
+        const float t = float(std::fmod(engine.time().time, 100.0)), k = 0.12f * list.shake * list.shake;
+        const Vec3 jolt{k * std::sin(t * 71), k * std::sin(t * 89 + 1), k * std::sin(t * 53 + 2)};
+        view.eye = view.eye + jolt;
+        view.target = view.target + jolt;
+    }
     viewProj_ = app::viewProjection(view, width, height);
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.

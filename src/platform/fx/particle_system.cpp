@@ -20,6 +20,7 @@ PLATFORM_REFLECT(ParticleSystem) {
     t.field("radius", &ParticleSystem::radius).range(0, 50).look();
     t.field("colorSpread", &ParticleSystem::colorSpread).range(0, 1).look();
     t.field("overView", &ParticleSystem::overView).look();
+    t.field("trail", &ParticleSystem::trail).look();
 }
 
 ParticleSystem::~ParticleSystem() {

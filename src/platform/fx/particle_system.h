@@ -30,6 +30,9 @@ public:
     // Thrown across the view, falling from above what the camera looks at (confetti), instead of
     // from the object: the object is only the effect's on/off switch.
     bool overView = false;
+    // Laid as a trail over the ground the object has crossed in the last `duration` seconds (a wake,
+    // dust), `count` pieces along it, while it moves faster than `speed` units/s; not thrown.
+    bool trail = false;
 
     ~ParticleSystem() override;
 
