@@ -148,7 +148,7 @@ void addNumber(DrawList& out, Vec3 at, int value, float dot, Color colour) {
 // A bar of overlapping dots, full width for full health, over a dark one.
 void addHealthBar(DrawList& out, Vec3 at, float fraction) {
     constexpr int kDots = 12;
-    constexpr float kStep = 0.09f;
+    constexpr float kStep = 0.11f;
     const int lit = int(std::ceil(fraction * kDots));
     for (int i = 0; i < kDots; ++i) {
         Billboard back{at, kStep * 0.75f, {0.1f, 0.08f, 0.08f, 0.85f}};
@@ -254,7 +254,7 @@ Figure buildFigure(DrawList& out, platform::Engine& engine, PoseClock& clock, co
         float since = float(now - hurt->hitAt);
         if (since >= 0 && since < kNumberSeconds) {
             float u = since / kNumberSeconds;
-            addNumber(out, head + Vec3{0, 0.3f + 0.8f * u, 0}, int(std::lround(hurt->damage)), 0.07f, {1, 0.95f, 0.6f, 1 - u * u});
+            addNumber(out, head + Vec3{0, 0.35f + 0.9f * u, 0}, int(std::lround(hurt->damage)), 0.1f, {1, 0.92f, 0.35f, 1 - u * u});
         }
         if (since >= 0 && since < kFlashSeconds) f.flash = 1 - since / kFlashSeconds;
     }

@@ -17,6 +17,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene_io/scene_builder.h"
+#include "player/playerAutoAttack.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
 
@@ -324,6 +325,57 @@ TEST(CoinLook, ARestingCoinLiesFlatOnTheGround) {
     ASSERT_NE(gfx, nullptr);
     EXPECT_GT(upOf(gfx->model).y, 0.999f) << "flat";
     EXPECT_NEAR(apply(gfx->model, {0, -1, 0}).y, 0, 0.02f) << "its underside on the ground";
+}
+
+}  // namespace
+
+namespace {
+
+// The boat's wake is laid only while it moves; the hero's blow on his own target shakes the view,
+// another fighter's hit does not.
+TEST(FigureFeedback, WakeWhileMovingAndShakeOnTheHerosBlows) {
+    platform::Engine engine;
+    loadJson(engine, R"([
+      { "id": "boat", "components": [ { "type": "MeshRenderer" } ] },
+      { "id": "wake", "parent": "boat", "components": [ { "type": "ParticleSystem", "fields": {
+          "looping": true, "duration": 1, "trail": true, "count": 10, "speed": 1 } } ] }
+    ])");
+    app::PoseClock clock;
+    auto* boat = engine.scene().findById("boat");
+    for (int i = 0; i < 30; ++i) {
+        engine.runFrames(1);
+        EXPECT_TRUE(app::buildDrawList(engine, clock).billboards.empty()) << "at rest";
+    }
+    size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+        boat->transform().setPosition(boat->transform().position() + Vec3{0, 0, 0.1f});  // 6 units/s
+        engine.runFrames(1);
+        app::DrawList list = app::buildDrawList(engine, clock);
+        most = std::max(most, list.billboards.size());
+        for (const app::Billboard& b : list.billboards) EXPECT_LE(b.position.z, boat->transform().position().z + 0.6f) << "behind it";
+    }
+    EXPECT_EQ(most, 10u);
+}
+
+TEST(FigureFeedback, TheHerosBlowShakesTheView) {
+    Cast c;
+    c.engine.runFrames(2);
+    app::PoseClock clock;
+    app::buildDrawList(c.engine, clock);
+    auto& health = c.obj("d").getComponent<eMemberHealthControl>()->health;
+    health.HP -= 10;  // someone else's blow: there is no hero
+    c.engine.runFrames(1);
+    EXPECT_EQ(app::buildDrawList(c.engine, clock).shake, 0);
+    c.engine.runFrames(30);
+    platform::GameObject* h = c.engine.scene().findById("w");  // a stand-in hero: any object with the hero's melee
+    auto& melee = h->addComponent<playerAutoAttack>();
+    melee.enemyToAttack = &c.obj("d");
+    app::buildDrawList(c.engine, clock);
+    health.HP -= 10;
+    c.engine.runFrames(1);
+    EXPECT_GT(app::buildDrawList(c.engine, clock).shake, 0.9f);
+    c.engine.runFrames(30);
+    EXPECT_EQ(app::buildDrawList(c.engine, clock).shake, 0) << "short";
 }
 
 }  // namespace
