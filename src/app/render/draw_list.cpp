@@ -14,6 +14,8 @@
 #include "enemy/eMemberHealthControl.h"
 #include "platform/physics/rigidbody.h"
 #include "player/playerAutoAttack.h"
+#include "platform/ui/widgets.h"
+#include "progress/GameManager.h"
 #include "player/playerHealthControl.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
@@ -186,6 +188,23 @@ Vec3 scaleInWorld(const platform::Transform& t) {
         s = {s.x * l.x, s.y * l.y, s.z * l.z};
     }
     return s;
+}
+
+// A coin whose model went from shown to hidden while the coin stayed was picked up: it flies to
+// the counter for a moment.
+constexpr float kFlightSeconds = 0.7f;
+void noteCoin(DrawList& out, PoseClock& clock, const coin& c, double now) {
+    PoseClock::CoinSeen& seen = clock.coins[&c];
+    const bool shown = c.GFX->activeInHierarchy();
+    if (seen.shown && !shown) seen.pickedAt = now;
+    if (shown) seen.at = c.GFX->transform().position();
+    seen.shown = shown;
+    const float u = float(now - seen.pickedAt) / kFlightSeconds;
+    if (u >= 0 && u < 1) {
+        Color gold{1, 0.85f, 0.2f, 1};
+        if (auto* r = c.GFX->getComponent<platform::Renderer>(); r && !r->materials.empty()) gold = r->materials.front().color;
+        out.flights.push_back({seen.at, u, gold});
+    }
 }
 
 const HealthAttribute* healthOf(const GameObject& o) {
@@ -417,6 +436,7 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
         for (auto* ps : o.getComponents<platform::ParticleSystem>())
             if (ps->isActiveAndEnabled() && ps->isPlaying()) ps->trail ? addTrail(out, clock, *ps, now) : addBurst(out, *ps);
         if (auto* hero = o.getComponent<playerAutoAttack>()) heroTarget = hero->enemyToAttack;
+        if (auto* c = o.getComponent<coin>(); c && c->GFX) noteCoin(out, clock, *c, now);
         auto renderers = o.getComponents<platform::Renderer>();
         if (renderers.empty()) {
             fallback.push_back(&o);
@@ -487,6 +507,8 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
         for (const auto& [anim, f] : figures)
             if (&anim->gameObject() == heroTarget && clock.hurt(anim).hitAt == now) clock.shakeAt = now;
     out.shake = std::clamp(1 - float(now - clock.shakeAt) / kShakeSeconds, 0.0f, 1.0f);
+    if (!out.flights.empty() && GameManager::instance && GameManager::instance->coinText)
+        out.flightTarget = &GameManager::instance->coinText->rect;
     return out;
 }
 

@@ -25,6 +25,7 @@
 namespace platform {
 class Animator;
 class MeshCollider;
+struct UiRect;
 }  // namespace platform
 
 namespace app {
@@ -51,6 +52,10 @@ struct DrawList {
     std::vector<DrawItem> opaque, transparent;
     std::vector<Billboard> billboards;
     std::vector<Billboard> overView;  // positions relative to the view target, offsets along the screen
+    // Picked-up coins on their way to the counter (coin_flight.h draws them for the view).
+    struct Flight { platform::Vec3 from; float progress = 0; platform::Color color; };
+    std::vector<Flight> flights;
+    const platform::UiRect* flightTarget = nullptr;  // the coin counter's rect, when the scene has one
     float shake = 0;       // 0..1: how hard the view shakes this frame (a blow of the hero's)
     float fadeFromBlack = 0;  // 0..1: black laid over the scene (the first moments of a level)
     bool hasSea = false;  // the scene draws its own sea
@@ -75,7 +80,10 @@ public:
     const std::vector<std::pair<double, platform::Vec3>>& track(const void* object, platform::Vec3 at, double now, float keep);
     double sceneSince = -1;  // time of the first frame drawn of this scene
     double shakeAt = -1e9;   // time of the hero's last blow
+    struct CoinSeen { bool shown = false; platform::Vec3 at; double pickedAt = -1e9; };
+    std::map<const void*, CoinSeen> coins;
     void clear() {
+        coins.clear();
         entries_.clear();
         hurt_.clear();
         tracks_.clear();

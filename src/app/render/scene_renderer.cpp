@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/coin_flight.h"
 #include "app/render/gl.h"
 #include "app/render/mesh_source.h"
 #include "platform/physics/collider.h"
@@ -278,8 +279,8 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
     }
 }
 
-void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view) {
-    if (list.billboards.empty() && list.overView.empty() && list.fadeFromBlack <= 0) return;
+void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view, int width, int height) {
+    if (list.billboards.empty() && list.overView.empty() && list.flights.empty() && list.fadeFromBlack <= 0) return;
     Vec3 forward = (view.target - view.eye).normalized();
     Vec3 right = platform::cross(Vec3::up(), forward).normalized();
     Vec3 up = platform::cross(forward, right);
@@ -298,6 +299,7 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
     for (const Billboard& b : list.billboards) add(b, {});
     // Nearer the eye than the target, so it falls in front of the scene rather than into it.
     for (const Billboard& b : list.overView) add(b, view.target + (view.eye - view.target) * 0.3f);
+    for (const Billboard& b : coinFlightBillboards(list, view, viewProj_, width, height)) add(b, {});
     if (list.fadeFromBlack > 0) {  // one disc far wider than the view, just past the near plane: an even black
         Billboard black{{}, 50 * view.nearClip, {0, 0, 0, list.fadeFromBlack}};
         add(black, view.eye + forward * (view.nearClip * 1.5f));
@@ -396,7 +398,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     drawItems(engine, transparent);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    drawBillboards(list, view);
+    drawBillboards(list, view, width, height);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);

@@ -8,8 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "app/render/camera_rig.h"
+#include "app/render/coin_flight.h"
 #include "app/render/draw_list.h"
 #include "app/render/pose_set.h"
+#include "enemy/coin.h"
 #include "enemy/eMemberHealthControl.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
@@ -17,6 +20,7 @@
 #include "platform/fx/particle_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene_io/scene_builder.h"
+#include "platform/ui/widgets.h"
 #include "player/playerAutoAttack.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
@@ -327,9 +331,6 @@ TEST(CoinLook, ARestingCoinLiesFlatOnTheGround) {
     EXPECT_NEAR(apply(gfx->model, {0, -1, 0}).y, 0, 0.02f) << "its underside on the ground";
 }
 
-}  // namespace
-
-namespace {
 
 // The boat's wake is laid only while it moves; the hero's blow on his own target shakes the view,
 // another fighter's hit does not.
@@ -376,6 +377,69 @@ TEST(FigureFeedback, TheHerosBlowShakesTheView) {
     EXPECT_GT(app::buildDrawList(c.engine, clock).shake, 0.9f);
     c.engine.runFrames(30);
     EXPECT_EQ(app::buildDrawList(c.engine, clock).shake, 0) << "short";
+}
+
+
+// The hero leans into his swing but never tips so far that he reads as falling; his fall is the
+// only state that lays him down.
+TEST(FigurePose, TheHeroStaysUprightThroughHisSwing) {
+    app::PoseSet hero = app::parsePoseSet(readAsset("animators/hero.pose.json"), "hero");
+    for (float t = 0; t <= 1.0f; t += 0.05f) {
+        app::PoseTime at;
+        at.timeInState = t;
+        const float tilt = std::acos(std::clamp(upOf(app::evaluatePose(hero, "Standing Melee Attack Downward", at)["root"]).y, -1.0f, 1.0f)) *
+                           platform::kRad2Deg;
+        EXPECT_LT(tilt, 15) << "at " << t << " s into the swing";
+    }
+    app::PoseTime late;
+    late.timeInState = 1.5f;
+    EXPECT_LT(upOf(app::evaluatePose(hero, "Falling Back Death", late)["root"]).y, 0.2f);
+}
+
+
+// A coin picked up flies from where it lay to the counter's place on the screen, and is gone after.
+TEST(CoinLook, APickedUpCoinFliesToTheCounter) {
+    platform::Engine engine;
+    json objects = json::array();
+    objects.push_back(object("ground", {component("BoxCollider", {{"size", {40, 1, 40}}})}).tag("Ground").layer("Ground").at({0, -0.5f, 0}));
+    objects.push_back(instance("coin", "c", "", {{"", {{"active", true}, {"transform", {{"position", {2, 0.3f, 1}}}}}}}));
+    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin"));
+    engine.runFrames(2);
+    app::PoseClock clock;
+    EXPECT_TRUE(app::buildDrawList(engine, clock).flights.empty());
+    engine.scene().findById("c")->getComponent<coin>()->PE();
+    engine.runFrames(1);
+    app::DrawList list = app::buildDrawList(engine, clock);
+    ASSERT_EQ(list.flights.size(), 1u);
+    EXPECT_LT(platform::distance(list.flights[0].from, Vec3{2, 0.3f, 1}), 0.3f) << "from where it lay";
+
+    app::CameraView view;
+    view.eye = {10, 12, -10};
+    view.target = {0, 0, 0};
+    const app::Mat4 vp = app::viewProjection(view, 1280, 720);
+    platform::UiRect counter;
+    counter.anchorX = 1;
+    counter.anchorY = 0;
+    counter.x = -120;
+    counter.y = 60;
+    list.flightTarget = &counter;
+    auto ndcOf = [&](Vec3 p) {
+        float w = vp.at(3, 0) * p.x + vp.at(3, 1) * p.y + vp.at(3, 2) * p.z + vp.at(3, 3);
+        return std::pair{(vp.at(0, 0) * p.x + vp.at(0, 1) * p.y + vp.at(0, 2) * p.z + vp.at(0, 3)) / w,
+                         (vp.at(1, 0) * p.x + vp.at(1, 1) * p.y + vp.at(1, 2) * p.z + vp.at(1, 3)) / w};
+    };
+    list.flights[0].progress = 0;
+    auto start = ndcOf(app::coinFlightBillboards(list, view, vp, 1280, 720).at(0).position);
+    auto coinAt = ndcOf({2, 0.3f, 1});
+    EXPECT_NEAR(start.first, coinAt.first, 0.01f);
+    EXPECT_NEAR(start.second, coinAt.second, 0.01f);
+    list.flights[0].progress = 0.99f;
+    auto end = ndcOf(app::coinFlightBillboards(list, view, vp, 1280, 720).at(0).position);
+    EXPECT_NEAR(end.first, (1280 - 120) / 640.0f - 1, 0.03f) << "the counter's centre";
+    EXPECT_NEAR(end.second, 1 - 60 / 360.0f, 0.03f);
+
+    engine.runFrames(60);
+    EXPECT_TRUE(app::buildDrawList(engine, clock).flights.empty()) << "arrived";
 }
 
 }  // namespace
