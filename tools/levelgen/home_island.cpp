@@ -81,8 +81,10 @@ void homeIsland(Level& level, const Section& layout) {
                                                                    {"floatWaitTimer", period},
                                                                    {"spwanPosition", ref("spawner")}})})
                   .name("Spawner").at({static_cast<float>(sp[0]), static_cast<float>(sp[1]), static_cast<float>(sp[2])}));
+    // The disc behind the timer ring turns to face the eye, so it is never seen edge-on across the ring.
     level.add(object("timerRing", {component("MeshRenderer", {{"mesh", "cylinder"},
-                                                              {"materials", {{{"name", "Ring"}, {"color", {1, 1, 1, 0.5}}}}}})})
+                                                              {"materials", {{{"name", "Ring"}, {"color", {1, 1, 1, 0.5}}}}},
+                                                              {"faceEye", true}})})
                   .name("TimerRing").parent("spawner").at({0, 3, 0}).euler({90, 0, 0}).scale({1.5f, 0.05f, 1.5f}));
     level.add(object("timerFill", {component("Image", {{"color", {0.3, 0.8, 1, 1}}})}).name("Fill").parent("timerRing"));
 

@@ -35,6 +35,10 @@ void managers(Level& level, const Section& layout) {
     level.add(object("winFx", {component("ParticleSystem")}, false)
                   .name("WinPartical").at({static_cast<float>(level.home.x), static_cast<float>(level.home.top) + 3,
                                            static_cast<float>(level.home.z)}));
+    // The victory's confetti, thrown across the view when the victory particles are shown.
+    json confetti = {{"duration", 3.0}, {"color", {1.0, 0.85, 0.3, 1.0}}, {"count", 90}, {"speed", 1.5}, {"gravity", 1.0},
+                     {"size", 0.14}, {"colorSpread", 0.9}, {"overView", true}};
+    level.add(object("confetti", {component("ParticleSystem", confetti)}).name("Confetti").parent("winFx"));
 
     if (layout.flag("startup", false)) level.add(object("sdk", {component("SDKManager")}).name("SDKManager"));
 }

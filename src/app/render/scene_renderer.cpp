@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/coin_flight.h"
 #include "app/render/gl.h"
 #include "app/render/mesh_source.h"
 #include "platform/physics/collider.h"
@@ -278,21 +279,30 @@ void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawIt
     }
 }
 
-void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view) {
-    if (list.billboards.empty()) return;
+void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view, int width, int height) {
+    if (list.billboards.empty() && list.overView.empty() && list.flights.empty() && list.fadeFromBlack <= 0) return;
     Vec3 forward = (view.target - view.eye).normalized();
     Vec3 right = platform::cross(Vec3::up(), forward).normalized();
     Vec3 up = platform::cross(forward, right);
     std::vector<float> v;
-    v.reserve(list.billboards.size() * 6 * 9);
-    for (const Billboard& b : list.billboards) {
+    v.reserve((list.billboards.size() + list.overView.size()) * 6 * 9);
+    auto add = [&](const Billboard& b, Vec3 base) {
         Vec3 r = right * b.size, u = up * b.size;
-        Vec3 corners[4] = {b.position - r - u, b.position + r - u, b.position + r + u, b.position - r + u};
+        Vec3 c = base + b.position + right * b.offsetX + up * b.offsetY;
+        Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3}) {
             v.insert(v.end(), {corners[k].x, corners[k].y, corners[k].z, b.color.r, b.color.g, b.color.b, b.color.a, uv[k][0],
                                uv[k][1]});
         }
+    };
+    for (const Billboard& b : list.billboards) add(b, {});
+    // Nearer the eye than the target, so it falls in front of the scene rather than into it.
+    for (const Billboard& b : list.overView) add(b, view.target + (view.eye - view.target) * 0.3f);
+    for (const Billboard& b : coinFlightBillboards(list, view, viewProj_, width, height)) add(b, {});
+    if (list.fadeFromBlack > 0) {  // one disc far wider than the view, just past the near plane: an even black
+        Billboard black{{}, 50 * view.nearClip, {0, 0, 0, list.fadeFromBlack}};
+        add(black, view.eye + forward * (view.nearClip * 1.5f));
     }
     billboard_.use();
     glUniformMatrix4fv(billboard_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
@@ -311,7 +321,15 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view)
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height) {
+void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
+    // The hero's blows shake the view a little; the game camera itself never moves for it.
+    CameraView view = shownView;
+    if (list.shake > 0) {
+        const float t = float(std::fmod(engine.time().time, 100.0)), k = 0.12f * list.shake * list.shake;
+        const Vec3 jolt{k * std::sin(t * 71), k * std::sin(t * 89 + 1), k * std::sin(t * 53 + 2)};
+        view.eye = view.eye + jolt;
+        view.target = view.target + jolt;
+    }
     viewProj_ = app::viewProjection(view, width, height);
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.
@@ -380,7 +398,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     drawItems(engine, transparent);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    drawBillboards(list, view);
+    drawBillboards(list, view, width, height);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);

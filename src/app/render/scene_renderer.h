@@ -33,7 +33,7 @@ private:
     const GlMesh& mesh(platform::Engine& engine, const DrawItem& item);
     void drawShadows(platform::Engine& engine, const DrawList& list, const Mat4& lightViewProj);
     void drawItems(platform::Engine& engine, const std::vector<DrawItem>& items);
-    void drawBillboards(const DrawList& list, const CameraView& view);
+    void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
 
     GlProgram lit_, depth_, billboard_;
     std::map<std::string, std::unique_ptr<GlMesh>> meshes_;

@@ -50,10 +50,11 @@ bool TypeInfo::isA(const std::string& typeName) const {
     return false;
 }
 
-json writeFields(const Component& c) {
+json writeFields(const Component& c, bool withLooks) {
     json out = json::object();
     const Scene& s = c.gameObject().scene();
-    for (auto& f : c.type().fields) out[f.name] = f.write(c, s);
+    for (auto& f : c.type().fields)
+        if (withLooks || !f.look) out[f.name] = f.write(c, s);
     return out;
 }
 

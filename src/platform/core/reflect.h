@@ -250,6 +250,7 @@ struct FieldInfo {
     std::function<void(Component&, const json&, const Scene&)> read;
     std::function<json(const Component&, const Scene&)> write;
     std::function<void(Component&, const Scene&)> forget;  // drops references into an unloading scene
+    bool look = false;  // only how the client draws it: left out of state dumps
 };
 
 struct OperationInfo {
@@ -308,6 +309,12 @@ public:
         };
         return *this;
     }
+    // Marks the field declared last as a look only (a colour, a size): scene files set it, the
+    // inspector shows it, state dumps leave it out, so restyling never changes a dump.
+    TypeBuilder& look() {
+        info_.fields.back().look = true;
+        return *this;
+    }
     TypeBuilder& operation(const char* name, void (C::*method)()) {
         info_.operations.push_back(OperationInfo{name, [method](Component& c) { (static_cast<C&>(c).*method)(); }});
         return *this;
@@ -342,7 +349,7 @@ struct TypeRegistrar {
 };
 
 // Fields of a component as a JSON object, in declaration order.
-json writeFields(const Component& c);
+json writeFields(const Component& c, bool withLooks = true);
 
 // Sets every reflected reference of c that reaches an object of `gone` to null.
 void forgetReferences(Component& c, const Scene& gone);

@@ -12,6 +12,15 @@ PLATFORM_REFLECT(ParticleSystem) {
     t.field("looping", &ParticleSystem::looping);
     t.field("duration", &ParticleSystem::duration);
     t.property("isPlaying", &ParticleSystem::isPlaying, &ParticleSystem::setPlaying);
+    t.field("color", &ParticleSystem::color).look();
+    t.field("count", &ParticleSystem::count).range(0, 500).look();
+    t.field("speed", &ParticleSystem::speed).range(0, 100).look();
+    t.field("gravity", &ParticleSystem::gravity).range(-100, 100).look();
+    t.field("size", &ParticleSystem::size).range(0, 20).look();
+    t.field("radius", &ParticleSystem::radius).range(0, 50).look();
+    t.field("colorSpread", &ParticleSystem::colorSpread).range(0, 1).look();
+    t.field("overView", &ParticleSystem::overView).look();
+    t.field("trail", &ParticleSystem::trail).look();
 }
 
 ParticleSystem::~ParticleSystem() {

@@ -7,6 +7,7 @@ namespace platform {
 PLATFORM_REFLECT(Renderer) {
     t.field("mesh", &Renderer::mesh);
     t.field("materials", &Renderer::materials);
+    t.field("faceEye", &Renderer::faceEye).look();
 }
 PLATFORM_REFLECT(MeshRenderer) { t.inherit<Renderer>(); }
 PLATFORM_REFLECT(SkinnedMeshRenderer) { t.inherit<Renderer>(); }

@@ -30,6 +30,9 @@ class Renderer : public Component {
 public:
     MeshName mesh = "cube";           // a name of the MeshLibrary (built-in primitive or assets/meshes file)
     std::vector<Material> materials;  // the first is the main material
+    // A look only (left out of dumps): drawn turned so that its local y axis points back along the
+    // main camera's view, as the backing of a widget hanging in the world (the spawner's timer disc).
+    bool faceEye = false;
 
     // The main material; an empty list gets one (white, no name) so that there is one to change.
     Material& material();

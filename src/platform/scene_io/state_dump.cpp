@@ -65,7 +65,7 @@ json objectEntry(GameObject& o, PoseCache& poses) {
     e["euler"] = vec3(pose.rotation.toEuler());
     json comps = json::array();
     for (auto& c : o.components())
-        comps.push_back(json{{"type", c->typeName()}, {"enabled", c->enabled()}, {"fields", writeFields(*c)}});
+        comps.push_back(json{{"type", c->typeName()}, {"enabled", c->enabled()}, {"fields", writeFields(*c, false)}});
     e["components"] = std::move(comps);
     return e;
 }

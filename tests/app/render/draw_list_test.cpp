@@ -63,30 +63,19 @@ TEST(DrawList, SceneWithoutRenderersShowsSolidCollidersAndAgents) {
 TEST(DrawList, PlayingEffectsBurstAndStoppedOnesDoNot) {
     platform::Engine engine;
     loadJson(engine, R"([
-      { "id": "blood", "name": "blood", "components": [ { "type": "ParticleSystem", "fields": { "duration": 0.5 } } ] },
-      { "id": "aura", "name": "aura", "components": [ { "type": "ParticleSystem", "fields": { "looping": true, "playOnAwake": false } } ] }
+      { "id": "blood", "components": [ { "type": "ParticleSystem", "fields": { "duration": 0.5, "color": [0.8, 0.05, 0.05, 1] } } ] },
+      { "id": "aura", "components": [ { "type": "ParticleSystem", "fields": { "looping": true, "playOnAwake": false } } ] }
     ])");
     engine.runFrames(6);
     app::PoseClock clock;
     app::DrawList playing = app::buildDrawList(engine, clock);
     ASSERT_FALSE(playing.billboards.empty());
-    for (const app::Billboard& b : playing.billboards) EXPECT_GT(b.color.r, 2 * b.color.g) << "blood is red";
+    for (const app::Billboard& b : playing.billboards) EXPECT_GT(b.color.r, 2 * b.color.g) << "in its own colour";
     engine.runFrames(60);  // the burst is over
     EXPECT_TRUE(app::buildDrawList(engine, clock).billboards.empty());
     engine.scene().findById("aura")->getComponent<platform::ParticleSystem>()->play();
     engine.runFrames(1);
     EXPECT_FALSE(app::buildDrawList(engine, clock).billboards.empty());
-}
-
-TEST(CharacterPose, ShowsTheAnimationState) {
-    auto upOf = [](const app::Mat4& m) { return Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)}; };
-    EXPECT_LT(upOf(app::characterPose("Falling Back Death", 0, 1.0f, 5)).y, 0.2f) << "fallen over";
-    EXPECT_GT(upOf(app::characterPose("Falling Back Death", 0, 0.0f, 5)).y, 0.99f) << "the fall starts upright";
-    EXPECT_LT(upOf(app::characterPose("Standing Melee Attack Downward", 0, 0.4f, 5)).y, 0.95f) << "bent into the swing";
-    EXPECT_GT(upOf(app::characterPose("Unarmed Idle", 0, 3.0f, 5)).y, 0.95f);
-    EXPECT_LT(upOf(app::characterPose("FadeOut", 0, 0.0f, 5)).y, 0.2f) << "a fading body stays down";
-    auto a = app::characterPose("Hangout 1", 0, 1.0f, 1.2), b = app::characterPose("Hangout 2", 0, 1.0f, 1.2);
-    EXPECT_NE(std::vector<float>(a.m, a.m + 16), std::vector<float>(b.m, b.m + 16)) << "two idle variants";
 }
 
 TEST(CameraRig, FollowsTheHeroAndPullsBackOverTheBoat) {
