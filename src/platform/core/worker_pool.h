@@ -45,6 +45,9 @@ public:
         runTasks(count, [](void* f, int i, int lane) { (*static_cast<F*>(f))(i, lane); }, &task);
     }
 
+    // Calls handed to the threads so far (calls run on the caller alone do not count).
+    uint32_t postedCalls() const { return generation_; }
+
     // How long threads spin for a call after a wake, and for the next call after one.
     static constexpr int kSpinMicros = 200;
     static constexpr int kLingerMicros = 50;
