@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -29,7 +30,7 @@ namespace platform {
 
 using nav::Lane;
 using nav::AgentRecord;
-using nav::LibraryClock;
+using nav::TickClock;
 using nav::Mode;
 using nav::Walker;
 
@@ -74,7 +75,9 @@ void NavigationService::Impl::step(float dt) {
         assert(false && "navigation: no memory for the step's queries");
         return;
     }
-    for (auto& lane : lanes) lane->libraryMicros = 0;
+    for (auto& lane : lanes) lane->libraryTicks = 0;
+    const auto wall0 = std::chrono::steady_clock::now();
+    const uint64_t ticks0 = nav::ticks();
 
     runPass(threaded, [this](int s, Lane& lane) { replanAndFollow(s, lane); });
     fillGrid();
@@ -84,10 +87,12 @@ void NavigationService::Impl::step(float dt) {
         runPass(threaded, [this, k](int s, Lane&) { separate(s, moved[k & 1], &moved[(k + 1) & 1][3 * s]); });
     runPass(threaded, [this](int s, Lane& lane) { constrainAndWriteBack(s, lane); });
 
-    // On threads the frame waited for the busiest lane.
-    double spent = 0;
-    for (auto& lane : lanes) spent = threaded ? std::max(spent, lane->libraryMicros) : spent + lane->libraryMicros;
-    micros += spent;
+    // On threads the frame waited for the busiest lane. Ticks become microseconds at the rate
+    // they went during the step.
+    uint64_t spent = 0;
+    for (auto& lane : lanes) spent = threaded ? std::max(spent, lane->libraryTicks) : spent + lane->libraryTicks;
+    const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall0).count();
+    if (const uint64_t ticks = nav::ticks() - ticks0) micros += wall * static_cast<double>(spent) / static_cast<double>(ticks);
 }
 
 // Agents moved by code go back on the mesh first; then the step's agents are the slots in use.
@@ -175,7 +180,7 @@ void NavigationService::Impl::steerTowardsDestination(int s, Lane& lane) {
 bool NavigationService::Impl::planPath(int s, Lane& lane, Vec3 destination) {
     Walker& w = *walkers[s];
     dtNavMeshQuery& q = *lane.query;
-    LibraryClock clock(lane.libraryMicros);
+    TickClock clock(lane.libraryTicks);
     const float target[3] = {destination.x, destination.y, destination.z};
     dtPolyRef endRef = 0;
     float endPos[3];
@@ -205,7 +210,7 @@ bool NavigationService::Impl::nudgeTarget(int s, Lane& lane, Vec3 destination) {
     Walker& w = *walkers[s];
     const float target[3] = {destination.x, destination.y, destination.z};
     {
-        LibraryClock clock(lane.libraryMicros);
+        TickClock clock(lane.libraryTicks);
         if (!w.corridor.moveTargetPosition(target, lane.query, filter())) return false;
     }
     w.requested = destination;
@@ -228,7 +233,7 @@ void NavigationService::Impl::followCorridor(int s, Lane& lane) {
     Walker& w = *walkers[s];
     dtNavMeshQuery* q = lane.query;
     const float* p = &pos[3 * s];
-    LibraryClock clock(lane.libraryMicros);
+    TickClock clock(lane.libraryTicks);
     if ((w.topologyTimer += stepDt) >= kTopologyPeriod) {
         w.topologyTimer = 0;
         w.corridor.optimizePathTopology(q, filter());
@@ -285,20 +290,20 @@ void NavigationService::Impl::desiredVelocity(int s) {
 
 // ---------------------------------------------------------------- the grid
 
-// Cells as wide as the widest query range, so that a neighbour search reads at most 3 x 3 of
-// them; agents sorted by cell into one array. A crowd spread thin gets coarser cells, not a
-// bigger grid.
+// Cells half as wide as the widest neighbour range; the agents sorted by cell, and beside them what a
+// neighbour search tests, so that a search reads a few runs of consecutive entries (a row of
+// cells is one run). A crowd spread thin gets coarser cells, not a bigger grid.
 void NavigationService::Impl::fillGrid() {
     float range = 0.1f, minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
     for (int s : active) {
-        range = std::max(range, walkers[s]->queryRange);
+        range = std::max(range, walkers[s]->neighbourRange);
         minX = std::min(minX, pos[3 * s]);
         maxX = std::max(maxX, pos[3 * s]);
         minZ = std::min(minZ, pos[3 * s + 2]);
         maxZ = std::max(maxZ, pos[3 * s + 2]);
     }
     const int count = static_cast<int>(active.size());
-    gridCell = range;
+    gridCell = range / 2;
     for (;;) {
         gridW = static_cast<int>((maxX - minX) / gridCell) + 1;
         gridH = static_cast<int>((maxZ - minZ) / gridCell) + 1;
@@ -319,7 +324,17 @@ void NavigationService::Impl::fillGrid() {
     for (size_t c = 1; c < gridStart.size(); ++c) gridStart[c] += gridStart[c - 1];
     gridFill.assign(gridStart.begin(), gridStart.end() - 1);
     gridItems.resize(count);
-    for (int j = 0; j < count; ++j) gridItems[gridFill[gridCellOf[j]]++] = active[j];
+    for (std::vector<float>* v : {&gridX, &gridY, &gridZ, &gridHalfHeight}) v->resize(count);
+    gridRegion.resize(count);
+    for (int j = 0; j < count; ++j) {
+        const int s = active[j], k = gridFill[gridCellOf[j]]++;
+        gridItems[k] = s;
+        gridX[k] = pos[3 * s];
+        gridY[k] = pos[3 * s + 1];
+        gridZ[k] = pos[3 * s + 2];
+        gridHalfHeight[k] = height[s] * 0.5f;
+        gridRegion[k] = region[s];
+    }
 }
 
 // ---------------------------------------------------------------- 2. neighbours, avoid, integrate
@@ -339,27 +354,28 @@ void NavigationService::Impl::neighboursAvoidIntegrate(int s, Lane& lane) {
     dtVmad(&moved[0][3 * s], &pos[3 * s], out, stepDt);
 }
 
-// The nearest agents of the same region within the query range whose heights overlap, nearest first.
+// The nearest agents of the same region within the neighbour range whose heights overlap, nearest first.
 void NavigationService::Impl::findNeighbours(int s) {
     Walker& w = *walkers[s];
-    const float* p = &pos[3 * s];
-    const float range = w.queryRange;
+    const float px = pos[3 * s], py = pos[3 * s + 1], pz = pos[3 * s + 2], halfHeight = height[s] * 0.5f;
+    const int own = region[s];
+    const float range = w.neighbourRange;
     auto cellX = [&](float x) { return std::clamp(static_cast<int>(std::floor((x - gridMinX) / gridCell)), 0, gridW - 1); };
     auto cellZ = [&](float z) { return std::clamp(static_cast<int>(std::floor((z - gridMinZ) / gridCell)), 0, gridH - 1); };
-    const int x0 = cellX(p[0] - range), x1 = cellX(p[0] + range), z0 = cellZ(p[2] - range), z1 = cellZ(p[2] + range);
     float nearest[nav::kMaxNeighbours];
     int n = 0;
-    for (int cz = z0; cz <= z1; ++cz)
-        for (int cx = x0; cx <= x1; ++cx) {
-            const int c = cz * gridW + cx;
-            for (int k = gridStart[c]; k < gridStart[c + 1]; ++k) {
+    // The agents within `reach`, the nearest kept.
+    auto search = [&](float reach) {
+        n = 0;
+        float limit = reach * reach;  // the farthest kept, once there are enough
+        const int x0 = cellX(px - reach), x1 = cellX(px + reach), z0 = cellZ(pz - reach), z1 = cellZ(pz + reach);
+        for (int cz = z0; cz <= z1; ++cz) {
+            const int end = gridStart[cz * gridW + x1 + 1];
+            for (int k = gridStart[cz * gridW + x0]; k < end; ++k) {
+                const float dx = gridX[k] - px, dz = gridZ[k] - pz, d2 = dx * dx + dz * dz;
+                if (d2 >= limit) continue;
                 const int o = gridItems[k];
-                if (o == s || region[o] != region[s]) continue;
-                const float* q = &pos[3 * o];
-                if (std::fabs(q[1] - p[1]) >= (height[s] + height[o]) * 0.5f) continue;
-                const float d2 = dtVdist2DSqr(p, q);
-                if (d2 >= range * range) continue;
-                if (n == nav::kMaxNeighbours && d2 >= nearest[n - 1]) continue;
+                if (o == s || gridRegion[k] != own || std::fabs(gridY[k] - py) >= halfHeight + gridHalfHeight[k]) continue;
                 int i = std::min(n, nav::kMaxNeighbours - 1);
                 for (; i > 0 && nearest[i - 1] > d2; --i) {
                     nearest[i] = nearest[i - 1];
@@ -368,8 +384,12 @@ void NavigationService::Impl::findNeighbours(int s) {
                 nearest[i] = d2;
                 w.neighbours[i] = o;
                 n = std::min(n + 1, nav::kMaxNeighbours);
+                if (n == nav::kMaxNeighbours) limit = nearest[n - 1];
             }
         }
+    };
+    // In a crowd the nearest are near: a quarter of the range holds them all, or the whole is searched.
+    search(range);
     w.neighbourCount = n;
 }
 
@@ -393,7 +413,7 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
         q.addSegment(seg, seg + 3);
     }
     if (q.getObstacleCircleCount() == 0 && q.getObstacleSegmentCount() == 0) return;
-    LibraryClock clock(lane.libraryMicros);
+    TickClock clock(lane.libraryTicks);
     q.sampleVelocityAdaptive(p, radius[s], maxSpeed[s], &vel[3 * s], want, out, &avoidance);
 }
 
@@ -440,7 +460,7 @@ void NavigationService::Impl::constrainAndWriteBack(int s, Lane& lane) {
     float target[3];
     separate(s, moved[(kSeparations - 1) & 1], target);
     {
-        LibraryClock clock(lane.libraryMicros);
+        TickClock clock(lane.libraryTicks);
         // From where it stood along the surface: the mesh's edge stops it, and the corridor
         // drops the polygons it has left.
         if (w.corridor.movePosition(target, lane.query, filter())) dtVcopy(&pos[3 * s], w.corridor.getPos());
@@ -475,7 +495,7 @@ bool NavigationService::Impl::atPathEnd(int s, Lane& lane) {
     if (toEnd > r + kArriveDistance) return false;
     if (w.wallCheckedAt != toVec(end)) {
         float hitDist = r, hitPos[3], hitNormal[3];
-        LibraryClock clock(lane.libraryMicros);
+        TickClock clock(lane.libraryTicks);
         if (dtStatusFailed(lane.query->findDistanceToWall(w.corridor.getLastPoly(), end, r + kArriveDistance, filter(), &hitDist,
                                                           hitPos, hitNormal)))
             hitDist = r + kArriveDistance;

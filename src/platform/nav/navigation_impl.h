@@ -15,9 +15,14 @@
 #include <DetourPathCorridor.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include "platform/core/math.h"
 #include "platform/nav/navigation_service.h"
@@ -39,6 +44,26 @@ public:
 private:
     double& total_;
     std::chrono::steady_clock::time_point t0_;
+};
+
+// The step's many short stretches inside Detour are timed with the processor's time-stamp counter
+// where there is one (a few nanoseconds a read); the step turns ticks into microseconds.
+inline uint64_t ticks() {
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+}
+
+class TickClock {
+public:
+    explicit TickClock(uint64_t& total) : total_(total), t0_(ticks()) {}
+    ~TickClock() { total_ += ticks() - t0_; }
+
+private:
+    uint64_t& total_;
+    uint64_t t0_;
 };
 
 enum class Mode {
@@ -81,7 +106,7 @@ struct Walker {
     Vec3 wallCheckedAt{1e30f, 0, 0};  // path end whose distance to the mesh edge endByWall holds
     bool endByWall = false;
     float speed = 0, acceleration = 0, radius = 0, height = 0;  // the NavMeshAgent settings taken
-    float queryRange = 0, optimizeRange = 0;
+    float queryRange = 0, neighbourRange = 0, optimizeRange = 0;
 };
 
 // One worker's own Detour objects and scratch space.
@@ -89,7 +114,7 @@ struct Lane {
     dtNavMeshQuery* query = nullptr;
     dtObstacleAvoidanceQuery* avoidance = nullptr;
     std::vector<dtPolyRef> path;
-    double libraryMicros = 0;  // this step's time inside Detour on this lane
+    uint64_t libraryTicks = 0;  // this step's time inside Detour on this lane
     Lane() = default;
     Lane(const Lane&) = delete;
     Lane& operator=(const Lane&) = delete;
@@ -123,10 +148,12 @@ struct NavigationService::Impl {
     std::vector<std::unique_ptr<nav::Walker>> walkers;
     std::vector<int> active;                             // slots in use, in slot order, this step
     std::vector<std::unique_ptr<nav::Lane>> lanes;
-    // Neighbour grid over this step's active agents: cell c holds gridItems[gridStart[c], gridStart[c + 1]).
+    // Neighbour grid over this step's active agents: cell c holds entries [gridStart[c], gridStart[c + 1]),
+    // each a slot (gridItems) and what a search tests of it.
     float gridCell = 1, gridMinX = 0, gridMinZ = 0;
     int gridW = 0, gridH = 0;
-    std::vector<int> gridStart, gridItems, gridCellOf, gridFill;
+    std::vector<int> gridStart, gridItems, gridCellOf, gridFill, gridRegion;
+    std::vector<float> gridX, gridY, gridZ, gridHalfHeight;
     float stepDt = 0;
 
     explicit Impl(Engine& e);

@@ -26,7 +26,10 @@ const float kPlaceExtents[3] = {3, 4, 3};  // "within a few units" of the mesh
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxAvoidSegments = 8;       // walls of the local boundary, as many as it holds
 constexpr float kMovedTolerance = 1e-3f;
-constexpr float kQueryRangeRadii = 12.0f;  // how far an agent looks for neighbours and walls
+constexpr float kQueryRangeRadii = 12.0f;  // how far an agent looks for walls
+// How far it looks for neighbours: in a crowd its six nearest are nearer; looking farther cost a
+// tenth of the crowd benchmark's step and held agents up for some that were not in their way.
+constexpr float kNeighbourRangeRadii = 6.0f;
 constexpr float kOptimizeRangeRadii = 30.0f;  // how far ahead it looks for a straighter line
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -40,12 +43,14 @@ nav::Lane::~Lane() {
 }
 
 NavigationService::Impl::Impl(Engine& e) : engine(e) {
-    // Sampling around the desired velocity: 5 directions on 2 rings, refined twice.
+    // Sampling around the desired velocity: 5 directions on 2 rings, refined twice. A low weight
+    // on the time to impact keeps a dense crowd flowing (Detour's usual 2.5 cost a quarter of
+    // the arrivals in the crowd benchmark); the collision passes keep agents apart all the same.
     avoidance.velBias = 0.5f;
     avoidance.weightDesVel = 2.0f;
     avoidance.weightCurVel = 0.75f;
     avoidance.weightSide = 0.75f;
-    avoidance.weightToi = 2.5f;
+    avoidance.weightToi = 0.5f;
     avoidance.horizTime = 2.5f;
     avoidance.gridSize = 33;
     avoidance.adaptiveDivs = 5;
@@ -186,6 +191,7 @@ void NavigationService::Impl::takeSettings(int slot, const NavMeshAgent& a) {
     maxAccel[slot] = std::max(0.0f, a.acceleration);
     maxSpeed[slot] = std::max(0.0f, a.speed);
     w.queryRange = radius[slot] * kQueryRangeRadii;
+    w.neighbourRange = radius[slot] * kNeighbourRangeRadii;
     w.optimizeRange = radius[slot] * kOptimizeRangeRadii;
 }
 
