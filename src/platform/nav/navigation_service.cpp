@@ -5,6 +5,7 @@
 #include <DetourCommon.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -77,6 +78,7 @@ AgentRecord* NavigationService::Impl::find(const NavMeshAgent& a) {
 
 // Agents must be taken off first (unplaceAll); at destruction none are left.
 void NavigationService::Impl::freeMesh() {
+    assert(std::none_of(region.begin(), region.end(), [](int r) { return r >= 0; }));
     regionOfPoly.clear();
     regions = 0;
     lanes.clear();
@@ -276,8 +278,8 @@ void NavigationService::sceneCreated(Scene& scene) {
 
 void NavigationService::sceneUnloading(Scene& scene) {
     Impl& m = *impl_;
-    std::erase_if(m.agents, [&](const AgentRecord& r) { return &r.agent->gameObject().scene() == &scene; });
     m.unplaceAll();  // agents kept across the load wait for the next scene's mesh
+    std::erase_if(m.agents, [&](const AgentRecord& r) { return &r.agent->gameObject().scene() == &scene; });
     m.freeMesh();
 }
 
@@ -289,7 +291,8 @@ double NavigationService::buildMillis() const { return impl_->buildMs; }
 int NavigationService::regionCount() const { return impl_->regions; }
 
 int NavigationService::agentCount() const {
-    return static_cast<int>(std::count_if(impl_->agents.begin(), impl_->agents.end(), [](const AgentRecord& r) { return r.slot >= 0; }));
+    // Counted in the table the step walks, so that a slot left behind shows.
+    return static_cast<int>(std::count_if(impl_->region.begin(), impl_->region.end(), [](int r) { return r >= 0; }));
 }
 
 bool NavigationService::samplePosition(Vec3 p, Vec3 halfExtents, Vec3& nearest) {
