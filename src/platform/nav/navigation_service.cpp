@@ -204,13 +204,13 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
     unplace(r);
     dtPolyRef ref = 0;
     float pt[3];
-    int at_region = -1;
+    int found = -1;
     if (query) {
         LibraryClock clock(micros);
         const float p[3] = {at.x, at.y, at.z};
         ref = nearestWithin(p, kPlaceExtents, pt);
-        at_region = ref ? regionOf(ref) : -1;
-        if (at_region >= 0) r.slot = takeSlot();
+        found = ref ? regionOf(ref) : -1;
+        if (found >= 0) r.slot = takeSlot();
     }
     if (r.slot < 0) {
         r.written = t.position();
@@ -223,7 +223,7 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
     }
     const int s = r.slot;
     nav::Walker& w = *walkers[s];
-    region[s] = at_region;
+    region[s] = found;
     takeSettings(s, a);
     avoids[s] = a.obstacleAvoidance;
     walking[s] = 0;

@@ -80,12 +80,12 @@ TEST(CrowdStep, AgentsCrossingEachOtherAllReachTheirGoals) {
     }
 }
 
-// Pairs may touch in a crush for a moment, but none stays deep inside another.
+// Pairs may overlap in a crush for a moment, but none stays more than a tenth inside another.
 TEST(CrowdStep, ADenseCrowdNeverStaysOverlapping) {
-    constexpr float kDeep = 2 * kRadius * 0.7f;  // centres nearer than this overlap by 30% or more
+    constexpr float kDeep = 2 * kRadius * 0.9f;  // centres nearer than this overlap by 10% or more
     constexpr int kMoment = 12;                  // frames (0.2 s)
     Mill mill(400, 3);
-    std::map<std::pair<int, int>, int> streak;   // frames in a row each deep pair has been so
+    std::map<std::pair<int, int>, int> streak;   // frames in a row each pair too near has been so
     int deepFrames = 0, longest = 0;
     for (int f = 0; f < 900; ++f) {
         mill.frame();
@@ -104,8 +104,8 @@ TEST(CrowdStep, ADenseCrowdNeverStaysOverlapping) {
         streak = std::move(now);
     }
     EXPECT_LE(longest, kMoment);
-    // The crowd did mill about: its agents met and stayed mostly clear.
-    EXPECT_LT(deepFrames, 900 * 4);
+    // Such moments are rare: a crowd without its collision passes has a hundred times as many.
+    EXPECT_LT(deepFrames, 2000);
 }
 
 // Positions and velocities to the bit, on the frame's thread alone and on 1, 3 and 7 workers.
