@@ -86,6 +86,7 @@ void NavigationService::Impl::step(float dt) {
     for (int k = 0; k + 1 < kSeparations; ++k)
         runPass(threaded, [this, k](int s, Lane&) { separate(s, moved[k & 1], &moved[(k + 1) & 1][3 * s]); });
     runPass(threaded, [this](int s, Lane& lane) { constrainAndWriteBack(s, lane); });
+    if (threaded) pool.rest();
 
     // On threads the frame waited for the busiest lane. Ticks become microseconds at the rate
     // they went during the step.
@@ -412,9 +413,34 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
         if (dtTriArea2D(p, seg, seg + 3) < 0.0f) continue;  // behind it
         q.addSegment(seg, seg + 3);
     }
-    if (q.getObstacleCircleCount() == 0 && q.getObstacleSegmentCount() == 0) return;
+    if (q.getObstacleSegmentCount() == 0 && !onCollisionCourse(s)) return;
     TickClock clock(lane.libraryTicks);
     q.sampleVelocityAdaptive(p, radius[s], maxSpeed[s], &vel[3 * s], want, out, &avoidance);
+}
+
+// Whether walking at the wanted velocity meets a neighbour, as it moves now, within the avoidance's
+// horizon. Away from walls an agent with a clear way ahead needs no sampling: its velocity turns
+// to the wanted one within the acceleration all the same.
+bool NavigationService::Impl::onCollisionCourse(int s) const {
+    const Walker& w = *walkers[s];
+    const float* p = &pos[3 * s];
+    const float* want = &dvel[3 * s];
+    for (int i = 0; i < w.neighbourCount; ++i) {
+        const int o = w.neighbours[i];
+        const float* q = &pos[3 * o];
+        const float* v = &vel[3 * o];
+        // |(q - p) - (want - v) t| = reach for the first t >= 0
+        const float rx = q[0] - p[0], rz = q[2] - p[2], wx = want[0] - v[0], wz = want[2] - v[2];
+        const float reach = radius[s] + radius[o];
+        const float c = rx * rx + rz * rz - reach * reach;
+        if (c <= 0) return true;  // touching already
+        const float a = wx * wx + wz * wz, b = rx * wx + rz * wz;
+        if (b <= 0 || a <= 0) continue;  // not closing in
+        const float disc = b * b - a * c;
+        if (disc < 0) continue;  // passes by
+        if ((b - std::sqrt(disc)) / a <= avoidance.horizTime) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- 3. separate, constrain, write back

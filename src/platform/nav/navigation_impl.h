@@ -199,6 +199,7 @@ struct NavigationService::Impl {
     void desiredVelocity(int slot);
     void findNeighbours(int slot);
     void avoid(int slot, nav::Lane& lane, float* out);
+    bool onCollisionCourse(int slot) const;
     void checkArrival(int slot, nav::Lane& lane);
     bool atPathEnd(int slot, nav::Lane& lane);
     void writeBack(int slot);
