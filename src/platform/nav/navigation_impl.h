@@ -131,7 +131,6 @@ struct NavigationService::Impl {
     dtQueryFilter queryFilter;        // the default: every polygon with a flag set (all walkable ones)
     std::unordered_map<dtPolyRef, int> regionOfPoly;
     int regions = 0;
-    float maxRadius = 0.6f;
     dtObstacleAvoidanceParams avoidance{};
     std::vector<AgentRecord> agents;  // by registration id
     unsigned nextId = 1;
@@ -177,6 +176,7 @@ struct NavigationService::Impl {
     bool place(AgentRecord& r, Vec3 at);
     void unplace(AgentRecord& r);
     int takeSlot();
+    bool growTable(int slots);
     void takeSettings(int slot, const NavMeshAgent& a);
     bool movedByCode(AgentRecord& r) const;
 

@@ -109,10 +109,12 @@ void NavigationService::Impl::build(Scene& scene) {
         freeMesh();  // no agent is placed yet
         return;
     }
-    // The neighbour grid's cells fit the widest agent's query range.
-    for (Scene* s : {&scene, &engine.persistentScene()})
-        for (NavMeshAgent* a : s->findObjectsOfType<NavMeshAgent>(true)) maxRadius = std::max(maxRadius, a->radius);
     findRegions();
+    // Slots for every agent the scenes hold: objects are never created during play, so placing
+    // one then finds its slot and the step's space ready.
+    size_t count = 0;
+    for (Scene* s : {&scene, &engine.persistentScene()}) count += s->findObjectsOfType<NavMeshAgent>(true).size();
+    growTable(static_cast<int>(count) + 8);
 }
 
 // Numbers the connected parts of the mesh (polygons joined by links, tiles and off-mesh
@@ -166,20 +168,33 @@ bool NavigationService::Impl::prepareLanes(int count) {
 
 // ---------------------------------------------------------------- placement
 
-// The lowest free slot, the table grown by one when none is free.
+// The lowest free slot, the table grown by one when none is free; -1 when Detour has no memory.
 int NavigationService::Impl::takeSlot() {
     const int count = static_cast<int>(region.size());
     for (int s = 0; s < count; ++s)
         if (region[s] < 0) return s;
-    auto walker = std::make_unique<nav::Walker>();
-    if (!walker->corridor.init(nav::kMaxPath)) return -1;
-    walkers.push_back(std::move(walker));
-    for (std::vector<float>* v : {&pos, &vel, &nextVel, &dvel, &moved[0], &moved[1]}) v->resize(v->size() + 3, 0.0f);
-    for (std::vector<float>* v : {&radius, &height, &maxSpeed, &maxAccel}) v->push_back(0);
-    region.push_back(-1);
-    avoids.push_back(0);
-    walking.push_back(0);
-    return count;
+    return growTable(count + 1) ? count : -1;
+}
+
+// Free slots up to `slots`, with room for a step of that many agents.
+bool NavigationService::Impl::growTable(int slots) {
+    while (static_cast<int>(region.size()) < slots) {
+        auto walker = std::make_unique<nav::Walker>();
+        if (!walker->corridor.init(nav::kMaxPath)) return false;
+        walkers.push_back(std::move(walker));
+        for (std::vector<float>* v : {&pos, &vel, &nextVel, &dvel, &moved[0], &moved[1]}) v->resize(v->size() + 3, 0.0f);
+        for (std::vector<float>* v : {&radius, &height, &maxSpeed, &maxAccel}) v->push_back(0);
+        region.push_back(-1);
+        avoids.push_back(0);
+        walking.push_back(0);
+    }
+    const size_t n = region.size();
+    active.reserve(n);
+    for (std::vector<int>* v : {&gridItems, &gridCellOf, &gridRegion}) v->reserve(n);
+    for (std::vector<float>* v : {&gridX, &gridY, &gridZ, &gridHalfHeight}) v->reserve(n);
+    gridStart.reserve(4 * n + 65);
+    gridFill.reserve(4 * n + 65);
+    return true;
 }
 
 void NavigationService::Impl::takeSettings(int slot, const NavMeshAgent& a) {
