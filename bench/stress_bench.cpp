@@ -155,7 +155,7 @@ void BM_StressBattle(benchmark::State& state) {
     const EngineConfig config = bench::headlessConfig("isle-stress-bench");
     Engine engine(config);
     engine.log().echo = false;
-    if (auto* nav = engine.get<NavigationService>()) nav->setWorkerThreads(0);
+    engine.workers().setThreads(0);
     engine.loadSceneNow(readSceneJson(engine, stressScene(n), "stress scene"));
     for (int h = 0; h < Layout(n).halls; ++h)
         if (GameObject* hall = engine.scene().findById(hallId(h)))

@@ -6,15 +6,18 @@
 // N/8 rigid balls dropped with an impulse, dropped again when they fall into the sea.
 //
 //   crowd_bench [N ...]        default N = 100 400 1600; env FRAMES (600), WARMUP (60), SEED,
-//                              THREADS (navigation's worker threads; default up to 3)
+//                              THREADS (the engine's worker threads; default up to 7)
 //
 // Per N it prints one line with local avoidance on and one with it off:
-//   crowd N=400 median_us=812.5 p99_us=1300.2 physics_share=0.21 peak_mib=38.2 arrivals=1234
+//   crowd N=400 median_us=812.5 p99_us=1300.2 cpu_us=1650.3 physics_share=0.21 peak_mib=38.2 arrivals=1234
 //   crowd-noavoid N=400 ...
+// cpu_us is the process's CPU time per measured frame, all threads together: what the frame
+// costs the machine, where median_us is what it costs the player.
 // physics_us and bullet_us are the mean per frame of the whole physics service and of Bullet inside it.
 // Each run is a child process of its own, so peak_mib is the peak of that run alone.
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -215,6 +218,12 @@ struct World {
     }
 };
 
+double cpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 int envInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
@@ -225,7 +234,7 @@ void run(int n, bool avoidance) {
     World world(n, avoidance, static_cast<uint32_t>(envInt("SEED", 12345)));
     PhysicsWorld& physics = *world.engine.get<PhysicsWorld>();
     NavigationService& nav = *world.engine.get<NavigationService>();
-    if (const char* t = std::getenv("THREADS"); t && *t) nav.setWorkerThreads(std::atoi(t));
+    if (const char* t = std::getenv("THREADS"); t && *t) world.engine.workers().setThreads(std::max(0, std::atoi(t)));
     FrameInput in;
     for (int i = 0; i < warmup; ++i) world.frame(in);
     const Counters base = counters;
@@ -234,10 +243,13 @@ void run(int n, bool avoidance) {
     std::vector<double> us;
     us.reserve(frames);
     long crowded = 0, crowdSamples = 0;
+    double cpu = 0;
     for (int i = 0; i < frames; ++i) {
+        const double cpu0 = cpuMicros();
         auto t0 = std::chrono::steady_clock::now();
         world.frame(in);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        cpu += cpuMicros() - cpu0;
         if (i % 30 == 0) {  // untimed
             crowded += world.crowdedPairs();
             ++crowdSamples;
@@ -251,10 +263,10 @@ void run(int n, bool avoidance) {
     const double p99 = us[static_cast<size_t>(std::ceil(0.99 * m)) - 1];
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%s N=%d median_us=%.1f p99_us=%.1f physics_share=%.2f peak_mib=%.1f arrivals=%ld"
+    std::printf("%s N=%d median_us=%.1f p99_us=%.1f cpu_us=%.1f physics_share=%.2f peak_mib=%.1f arrivals=%ld"
                 " nav_share=%.2f timeouts=%ld hits=%ld overlaps_per_step=%.1f ball_respawns=%ld"
                 " crowded_pairs=%.1f physics_us=%.1f bullet_us=%.1f\n",
-                avoidance ? "crowd" : "crowd-noavoid", n, median, p99, (physics.libraryMicros() - bullet0) / total,
+                avoidance ? "crowd" : "crowd-noavoid", n, median, p99, cpu / frames, (physics.libraryMicros() - bullet0) / total,
                 ru.ru_maxrss / 1024.0, counters.arrivals - base.arrivals, (nav.libraryMicros() - detour0) / total,
                 counters.timeouts - base.timeouts, counters.hits - base.hits,
                 static_cast<double>(counters.overlaps - base.overlaps) / std::max<int64_t>(1, physics.stepCount() - steps0),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/core/reflect.h"
 
@@ -10,11 +11,14 @@ namespace platform {
 
 namespace {
 Engine* g_current = nullptr;
+constexpr unsigned kMaxWorkers = 7;
+
+int defaultWorkers() { return static_cast<int>(std::min(kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()) - 1)); }
 
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), random_(config_.seed), persistent_(std::make_unique<Scene>(*this)),
+    : config_(std::move(config)), random_(config_.seed), workers_(std::make_unique<WorkerPool>(defaultWorkers())), persistent_(std::make_unique<Scene>(*this)),
       scene_(std::make_unique<Scene>(*this)), previous_(g_current) {
     persistent_->setLive(true);
     scene_->setLive(true);

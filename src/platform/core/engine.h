@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/core/worker_pool.h"
 
 namespace platform {
 
@@ -103,6 +104,10 @@ public:
     bool keyDown(const std::string& key) const;
     Log& log() { return log_; }
     Random& random() { return random_; }
+    // The engine's only worker threads: services hand them ranges of tasks (WorkerPool::run).
+    // Up to seven beside the frame's own, one fewer than the machine's cores; they sleep while
+    // no service has work for them.
+    WorkerPool& workers() { return *workers_; }
 
     // ---- services ----
     template <class T, class... Args> T& addService(std::vector<Phase> phases, Args&&... args);
@@ -153,6 +158,7 @@ private:
     FrameInput input_;
     Log log_;
     Random random_;
+    std::unique_ptr<WorkerPool> workers_;  // before services_, so that it outlives them
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> scene_;
     struct ServiceSlot { std::unique_ptr<Service> service; std::type_index type; std::vector<Phase> phases; };

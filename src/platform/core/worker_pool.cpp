@@ -62,6 +62,7 @@ void WorkerPool::setThreads(int threads) {
 void WorkerPool::wake(int tasks) {
     const int wanted = std::min(threads(), tasks - 1);
     if (wanted <= 0) return;
+    resting_.store(false, std::memory_order_relaxed);
     {
         std::lock_guard lock(mutex_);
         spinners_ = wanted;
@@ -96,7 +97,9 @@ void WorkerPool::drain(uint32_t generation, int lane) {
 void WorkerPool::work(int lane) {
     uint32_t seen = generationOf(ticket_.load(std::memory_order_acquire));
     for (;;) {
-        if (!spinFor([&] { return posted(seen); }, kLingerMicros)) {
+        const bool sleep = !spinFor([&] { return posted(seen) || resting_.load(std::memory_order_relaxed); }, kLingerMicros) ||
+                             !posted(seen);
+        if (sleep) {
             std::unique_lock lock(mutex_);
             for (;;) {
                 wake_.wait(lock, [&] { return posted(seen) || spinners_ > 0; });
@@ -134,6 +137,7 @@ void WorkerPool::runTasks(int count, Call call, void* context) {
 void WorkerPool::runBatch(int base, int count) {
     base_.store(base, std::memory_order_relaxed);
     finished_.store(0, std::memory_order_relaxed);
+    resting_.store(false, std::memory_order_relaxed);
     ++generation_;
     // Lane l's share is the l-th run of tasks: the same agents, say, go to the same thread at
     // every call, and their data stays in its cache.

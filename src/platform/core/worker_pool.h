@@ -5,7 +5,7 @@
 // A sleeping thread takes tens of microseconds to wake, as long as a small task itself; a caller
 // that knows tasks are coming can `wake` the threads first. After a wake, and more briefly after a
 // call, the threads wait for the next call spinning before they sleep again, so that a step made
-// of several calls in a row pays the wake-up once.
+// of several calls in a row pays the wake-up once; `rest` ends that wait when the step is over.
 #pragma once
 
 #include <atomic>
@@ -35,6 +35,10 @@ public:
     // (at most kSpinMicros); the caller takes a task itself.
     void wake(int tasks);
 
+    // The caller has no call for a while (a step is over): threads waiting for one sleep now
+    // rather than spin. The next wake or call undoes it.
+    void rest() { resting_.store(true, std::memory_order_relaxed); }
+
     // Calls task(i) for i in [0, count), on the caller and the pool's threads.
     template <class F> void run(int count, F& task) {
         runTasks(count, [](void* f, int i, int) { (*static_cast<F*>(f))(i); }, &task);
@@ -44,6 +48,9 @@ public:
     template <class F> void runLanes(int count, F& task) {
         runTasks(count, [](void* f, int i, int lane) { (*static_cast<F*>(f))(i, lane); }, &task);
     }
+
+    // Calls handed to the threads so far (calls run on the caller alone do not count).
+    uint32_t postedCalls() const { return generation_; }
 
     // How long threads spin for a call after a wake, and for the next call after one.
     static constexpr int kSpinMicros = 200;
@@ -76,6 +83,7 @@ private:
     std::atomic<void*> context_{nullptr};
     std::atomic<int> base_{0};            // index of the ticket's first task in the call
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> resting_{false};
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // NavigationService: the scene's navigation mesh (built from its NavMeshSurfaces when the scene is
-// created) and the crowds (one per connected part of the mesh) that move every enabled
-// NavMeshAgent at the navigation phase of a frame.
-// Detour and Recast stay inside the .cpp.
+// created) and the crowd step that moves every enabled NavMeshAgent over it at the navigation
+// phase of a frame, on the engine's worker threads when there are enough agents.
+// Detour and Recast stay inside the .cpp files.
 #pragma once
 
 #include <memory>
@@ -37,16 +37,11 @@ public:
     bool findPath(Vec3 from, Vec3 to, Vec3 halfExtents, std::vector<Vec3>& corners);
     // Agents currently placed on the mesh.
     int agentCount() const;
-    // Connected parts of the mesh (islands); each has its own crowd.
+    // Connected parts of the mesh (islands); agents on different ones never meet.
     int regionCount() const;
 
-    // Threads beside the frame's own that update the regions' crowds at once (default: up to 3,
-    // one fewer than the machine's cores). Results do not depend on it.
-    int workerThreads() const;
-    void setWorkerThreads(int threads);
-
     // ---- costs, for benchmarks ----
-    // Cumulative microseconds spent inside Detour calls (crowd update, queries, agent changes).
+    // Cumulative microseconds spent inside Detour calls (the step's, the queries', placements').
     double libraryMicros() const;
     // Milliseconds the last mesh build took (Recast and Detour).
     double buildMillis() const;

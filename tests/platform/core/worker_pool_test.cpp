@@ -29,7 +29,8 @@ TEST(WorkerPool, EveryTaskRunsOnceAndTheCallWaitsForAll) {
     }
 }
 
-// A wake that no call follows lets the threads go back to sleep; they still stop and restart.
+// A wake that no call follows, or a rest, lets the threads go back to sleep; they still stop and
+// restart, and take the next call.
 TEST(WorkerPool, AWakeWithoutTasksNeitherHangsNorLosesTheNextCall) {
     WorkerPool pool(3);
     pool.wake(5);
@@ -44,6 +45,13 @@ TEST(WorkerPool, AWakeWithoutTasksNeitherHangsNorLosesTheNextCall) {
     pool.run(5, task);
     EXPECT_EQ(ran.load(), 10);
     pool.wake(5);
+    // Sent to sleep at once after a call, and woken by the next without a wake first.
+    for (int i = 0; i < 100; ++i) {
+        pool.run(5, task);
+        pool.rest();
+        if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kLingerMicros * 2));
+    }
+    EXPECT_EQ(ran.load(), 510);
 }
 
 // Tasks told their lane can use that thread's own scratch: a lane is in range and never runs two

@@ -20,8 +20,8 @@ std::vector<Vec3> millAbout(int threads, int frames) {
         agents.push_back(&w.addAgent("b" + std::to_string(i), {62.0f + (i % 8) * 3.5f, 0, 2.0f + (i / 8) * 5.0f}));
     }
     w.load();
-    w.nav().setWorkerThreads(threads);
-    EXPECT_EQ(w.nav().workerThreads(), threads);
+    w.engine.workers().setThreads(threads);
+    EXPECT_EQ(w.engine.workers().threads(), threads);
     Random& r = w.engine.random();
     for (int f = 0; f < frames; ++f) {
         for (NavMeshAgent* a : agents)
@@ -66,7 +66,7 @@ TEST(NavigationRegions, AWarpToTheOtherIslandMovesTheAgentToThatCrowd) {
 
 TEST(NavigationRegions, TheSameRunWhateverTheThreadCount) {
     const std::vector<Vec3> alone = millAbout(0, 300);
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 7}) {
         const std::vector<Vec3> shared = millAbout(threads, 300);
         ASSERT_EQ(shared.size(), alone.size());
         for (size_t i = 0; i < alone.size(); ++i)
