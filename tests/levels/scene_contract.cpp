@@ -10,6 +10,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/render/mesh_library.h"
 
 namespace scene_contract {
 
@@ -120,6 +121,10 @@ constexpr size_t kFewestDefenders = 3, kMostDefenders = 8;
 // sends someone to, so nobody is walled in or stands inside one; flat distance, units.
 const char* const kObstacleNames[] = {"Rock", "Reef", "Building"};
 constexpr float kObstacleClearance = 1.0f;
+// The islands' looks (beaches, cliffs, piers, plants, stones) are for the eye only: no collider or
+// navigation, and no vertex of them within this of a place of play or inside a dock's volume.
+const char* const kLookNames[] = {"IslandLook", "Scenery"};
+constexpr float kSceneryClearance = 1.2f;
 const char* const kPlaces[] = {"waitingArea", "followPlayer", "waitingAreaUnlockPoint", "armyMemberSpwanner", "PlayerBase",
                                "BoardDeck", "TownHallManager", "afkPositionControl", "eMemberControlAi", "playerControl",
                                "BoatControl"};
@@ -153,6 +158,7 @@ public:
         garrisons();
         fighters();
         obstacles();
+        scenery();
         if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
             breach("the build's first scene needs one SDKManager (start-up object)");
         return breaches_;
@@ -398,6 +404,57 @@ private:
                 local.z = std::clamp(local.z, -size[2].get<float>() / 2, size[2].get<float>() / 2);
                 const platform::Vec3 edge = t.transformPoint(local);
                 if (std::hypot(edge.x - p.x, edge.z - p.z) < kObstacleClearance) breach(label(*o) + ": stands in the way of " + name);
+            }
+        }
+    }
+
+    // Everything of the looks stays out of play: nothing a body or an agent meets, and no piece
+    // where someone is sent or in a dock's volume (the boat's mooring spot).
+    void scenery() {
+        std::vector<std::pair<std::string, platform::Vec3>> places;
+        for (const char* type : kPlaces)
+            for (const Component* c : componentsOf(scene_, type))
+                places.push_back({label(c->gameObject()) + " (" + type + ")", c->gameObject().transform().position()});
+        for (const Component* d : componentsOf(scene_, "deboardDeck")) {
+            const json at = d->type().field("AssemblyArea")->write(*d, scene_);
+            if (const GameObject* o = at.is_string() ? scene_.findById(at.get<std::string>()) : nullptr)
+                places.push_back({label(*o) + " (deboardDeck.AssemblyArea)", o->transform().position()});
+        }
+        auto* library = scene_.engine().get<platform::MeshLibrary>();
+        for (const auto& o : scene_.objects()) {
+            if (std::find_if(std::begin(kLookNames), std::end(kLookNames), [&](const char* n) { return o->name == n; }) == std::end(kLookNames))
+                continue;
+            for (const char* type : {"Collider", "NavMeshSurface", "NavMeshAgent", "Rigidbody"})
+                if (o->getComponent(type)) breach(label(*o) + ": a look with a " + type);
+            if (o->name != "Scenery") continue;
+            const Component* r = o->getComponent("Renderer");
+            const json mesh = r ? r->type().field("mesh")->write(*r, scene_) : json();
+            std::shared_ptr<const platform::Mesh> m;
+            try {
+                m = mesh.is_string() && library ? library->get(mesh.get<std::string>()) : nullptr;
+            } catch (const platform::MeshError& e) {
+                breach(label(*o) + ": " + e.what());
+            }
+            if (!m) continue;
+            std::map<std::string, bool> reported;
+            for (const platform::Vec3& v : m->positions) {
+                const platform::Vec3 w = o->transform().transformPoint(v);
+                for (const auto& [name, p] : places)
+                    if (std::hypot(w.x - p.x, w.z - p.z) < kSceneryClearance && !reported[name]) {
+                        reported[name] = true;
+                        breach(label(*o) + ": stands in the way of " + name);
+                    }
+                for (const Component* deck : componentsOf(scene_, "BoardDeck")) {
+                    const Component* box = deck->gameObject().getComponent("BoxCollider");
+                    if (!box) continue;
+                    const json size = box->type().field("size")->write(*box, scene_);
+                    const platform::Vec3 local = deck->gameObject().transform().inverseTransformPoint(w);
+                    const std::string name = label(deck->gameObject()) + "'s volume";
+                    if (std::fabs(local.x) < size[0].get<float>() / 2 && std::fabs(local.z) < size[2].get<float>() / 2 && !reported[name]) {
+                        reported[name] = true;
+                        breach(label(*o) + ": stands in " + name);
+                    }
+                }
             }
         }
     }

@@ -110,6 +110,21 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
                                      {"components", {{{"type", "BoxCollider"}}}}});
          },
          "shed: stands in the way of slot01 (waitingArea)\n"},
+        {"a tree on a waiting slot",
+         [](json& d) {
+             d["objects"].push_back({{"id", "tree"}, {"name", "Scenery"}, {"transform", {{"position", {-9, 1, 8}}}},
+                                     {"components", {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "cube"}}}}}}});
+         },
+         "tree: stands in the way of slot01 (waitingArea)\n"},
+        {"a stone in the port's mooring volume",
+         [](json& d) {
+             d["objects"].push_back({{"id", "stone"}, {"name", "Scenery"}, {"transform", {{"position", {3, 1, 15}}}},
+                                     {"components", {{{"type", "MeshRenderer"}, {"fields", {{"mesh", "cube"}}}}}}});
+         },
+         "stone: stands in port's volume\n"},
+        {"an island's look that the hero would bump into",
+         [](json& d) { objectById(d, "homeLook")["components"].push_back({{"type", "BoxCollider"}}); },
+         "homeLook: a look with a Collider\n"},
         {"a garrison warrior shown at start",
          [](json& d) { objectById(d, "townhall2_afk3")["overrides"][""]["active"] = true; },
          "townhall2: afkWManager.afkWarrior: \"townhall2_afk3\": shown at start\n"},

@@ -29,7 +29,7 @@ struct SectionStep {
 const SectionStep kSections[] = {
     {"islands", islands}, {"obstacles", obstacles}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"garrison", garrison},
     {"hero", hero},       {"boat", boat},              {"camera", camera},               {"ui", ui},
-    {"combat", combat},   {"managers", managers},    {"guidance", guidance},
+    {"combat", combat},   {"managers", managers},    {"guidance", guidance},         {"scenery", scenery},
 };
 
 void validate(const Level& level, const json& doc, const std::string& sceneSource, const std::string& assetDir) {
@@ -154,6 +154,7 @@ std::vector<OutputFile> generateLevel(const std::string& layoutPath, const std::
     const std::string levelName = fs::path(sceneName).stem().string();
     Level level(levelName, layoutPath, platform::parseJsonText(platform::readTextFile(layoutPath), layoutPath));
 
+    level.assetDir = assetDir;
     Section scene = level.section("scene");
     level.buildIndex = scene.integer("buildIndex", -1);
     for (const SectionStep& step : kSections) step.build(level, level.section(step.key));

@@ -25,7 +25,8 @@ Island ground(Level& level, const Section& layout, const std::string& id, const 
     island.top = layout.number("height", 1);
     if (island.top <= kSkirtBottom) layout.fail("height", "must be above " + std::to_string(kSkirtBottom));
     json outline = json::array();
-    for (auto [x, z] : layout.points("outline")) outline.push_back({x, z});
+    island.outline = layout.points("outline");
+    for (auto [x, z] : island.outline) outline.push_back({x, z});
     const std::string mesh = level.addMesh(id, json{{"shape", "island"}, {"outline", outline}, {"height", island.top},
                                                     {"bottom", kSkirtBottom}});
     json look = json::array({json{{"name", material}, {"color", {colour.r, colour.g, colour.b, colour.a}}}});

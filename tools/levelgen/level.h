@@ -54,6 +54,7 @@ struct Island {
     std::string id;           // scene id of its ground object
     double x = 0, z = 0;      // where its outline's origin sits in the world
     double top = 1;           // world height of its walkable top
+    std::vector<std::pair<double, double>> outline;  // (x, z) corners, from the origin
 };
 
 class Level {
@@ -65,6 +66,8 @@ public:
     const json layout;
 
     Section section(const std::string& key);
+
+    std::string assetDir;          // prefabs come from here (a section that loads what is made so far)
 
     // ---- what the sections write ----
     int buildIndex = -1;

@@ -18,5 +18,6 @@ void ui(Level& level, const Section& layout);            // "ui": joystick, HUD 
 void combat(Level& level, const Section& layout);        // "combat": damage overlay, boost
 void managers(Level& level, const Section& layout);      // "managers": the managers and the cue holder
 void guidance(Level& level, const Section& layout);      // "guidance": the arrows and TutorialManager
+void scenery(Level& level, const Section& layout);       // "scenery": looks only: beaches, cliffs, piers, plants, stones
 
 }  // namespace levelgen

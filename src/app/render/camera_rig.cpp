@@ -21,16 +21,34 @@ const platform::Quat kDefaultRotation = platform::Quat::euler(45, 315, 0);
 
 platform::GameObject* find(platform::Engine& engine, const char* name) { return engine.scene().find(name); }
 
+constexpr float kWideFieldOfView = 54;   // degrees, vertical, at least, in a wide window
+constexpr float kWideStepBack = 1.3f;    // times the rig's distance
+constexpr float kWideLookAhead = 0.15f;  // of the rig's distance, along the ground
+
 }  // namespace
 
-Mat4 viewProjection(const CameraView& view, int width, int height) {
+CameraView framedView(const CameraView& view, int width, int height) {
+    CameraView v = view;
     const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
-    float fov = view.fieldOfView;
     if (aspect < 16.0f / 9.0f) {
-        float wide = std::atan(std::tan(fov * platform::kDeg2Rad / 2) * 16.0f / 9.0f);
-        fov = std::min(2 * std::atan(std::tan(wide) / aspect) * platform::kRad2Deg, 100.0f);
+        float wide = std::atan(std::tan(v.fieldOfView * platform::kDeg2Rad / 2) * 16.0f / 9.0f);
+        v.fieldOfView = std::min(2 * std::atan(std::tan(wide) / aspect) * platform::kRad2Deg, 100.0f);
     }
-    return Mat4::perspective(fov, aspect, view.nearClip, view.farClip) * Mat4::lookAt(view.eye, view.target, Vec3::up());
+    if (aspect >= 1) {
+        // Wider, farther, and looking a little ahead of the hero, who stands below the middle.
+        v.fieldOfView = std::max(v.fieldOfView, kWideFieldOfView);
+        const Vec3 back = v.eye - v.target;
+        const Vec3 ahead = Vec3{-back.x, 0, -back.z}.normalized() * (back.length() * kWideLookAhead);
+        v.target = v.target + ahead;
+        v.eye = v.target + back * kWideStepBack;
+    }
+    return v;
+}
+
+Mat4 viewProjection(const CameraView& view, int width, int height) {
+    const CameraView v = framedView(view, width, height);
+    const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
+    return Mat4::perspective(v.fieldOfView, aspect, v.nearClip, v.farClip) * Mat4::lookAt(v.eye, v.target, Vec3::up());
 }
 
 bool wantsBoatFraming(platform::Engine& engine) {

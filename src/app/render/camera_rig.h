@@ -37,8 +37,13 @@ private:
     bool boat_ = false;
 };
 
-// World to clip space for a window of width x height pixels. A tall (phone) window keeps the
-// width of view a wide one has, seeing more above and below.
+// How a window of width x height pixels frames the rig's view. A tall (phone) window keeps the
+// width of view a 16:9 one has, seeing more above and below. A wide one opens its view and steps
+// back, so that from home the next islands are in sight as they are in the tall shape; the game's
+// camera is untouched.
+CameraView framedView(const CameraView& view, int width, int height);
+
+// World to clip space for a window of width x height pixels, through its framing.
 Mat4 viewProjection(const CameraView& view, int width, int height);
 
 // The framing controller's request in this scene: true for "Boat".

@@ -469,6 +469,7 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
                              Mat4::scaling(scaleInWorld(o.transform()));
             }
             item.castsShadow = o.tag != "Ground";
+            item.ground = o.tag == "Ground";
             if (item.mesh == "plane") {  // flat: casting would only shade itself
                 item.decal = true;
                 item.castsShadow = false;

@@ -39,6 +39,7 @@ struct DrawItem {
     bool castsShadow = true;  // ground and sea only receive: it spares the shadow pass most of its fill
     bool decal = false;       // a flat plane lying on other surfaces (plates, slots): drawn on top of them
     const platform::GameObject* object = nullptr;  // whose renderer this is (none for stand-ins)
+    bool ground = false;      // walkable ground: where it meets the sea is a shore (foam, shallow water)
 };
 
 struct Billboard {
@@ -46,6 +47,13 @@ struct Billboard {
     float size = 0.2f;  // world units
     platform::Color color;
     float offsetX = 0, offsetY = 0;  // world units along the screen's right and up (text laid out flat to the eye)
+};
+
+// A mooring spot: a ring on the water round the footprint of a dock's volume.
+struct Marker {
+    Mat4 model;                   // centre and turn of the volume; the ring lies in its x/z plane
+    float halfX = 1, halfZ = 1;   // half the footprint's extents
+    bool lit = false;             // the boat is inside
 };
 
 struct DrawList {
@@ -58,6 +66,7 @@ struct DrawList {
     const platform::UiRect* flightTarget = nullptr;  // the coin counter's rect, when the scene has one
     float shake = 0;       // 0..1: how hard the view shakes this frame (a blow of the hero's)
     float fadeFromBlack = 0;  // 0..1: black laid over the scene (the first moments of a level)
+    std::vector<Marker> markers;
     bool hasSea = false;  // the scene draws its own sea
     float seaLevel = -0.3f;
 };

@@ -11,6 +11,7 @@ DrawMesh drawMesh(const platform::Mesh& mesh) {
     out.positions = mesh.positions;
     out.normals = mesh.normals;
     out.normals.resize(out.positions.size(), Vec3::up());
+    if (mesh.colors.size() == mesh.positions.size()) out.colors = mesh.colors;
     const int n = int(mesh.positions.size());
     for (int i : mesh.triangles) {
         if (i < 0 || i >= n) return {};  // a broken mesh draws as nothing rather than out of bounds

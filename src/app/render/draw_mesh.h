@@ -15,6 +15,7 @@ struct DrawMesh {
     std::vector<platform::Vec3> positions;
     std::vector<platform::Vec3> normals;  // one per position
     std::vector<unsigned> indices;        // three per triangle, counter-clockwise seen from outside
+    std::vector<platform::Vec3> colors;   // none, or one per position
 };
 
 // The mesh library's mesh as it is.

@@ -84,7 +84,7 @@ GlMesh::GlMesh(const DrawMesh& mesh) : count_(int(mesh.indices.size())) {
     if (count_ == 0) return;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
-    glGenBuffers(2, vbo_);
+    glGenBuffers(3, vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_[0]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.positions.size() * sizeof(platform::Vec3)), mesh.positions.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -93,15 +93,23 @@ GlMesh::GlMesh(const DrawMesh& mesh) : count_(int(mesh.indices.size())) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.normals.size() * sizeof(platform::Vec3)), mesh.normals.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(platform::Vec3), nullptr);
+    if (mesh.colors.size() == mesh.positions.size()) {
+        coloured_ = true;
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_[2]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.colors.size() * sizeof(platform::Vec3)), mesh.colors.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(platform::Vec3), nullptr);
+    }
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(unsigned)), mesh.indices.data(), GL_STATIC_DRAW);
+    for (unsigned a = 3; a <= 10; ++a) glVertexAttribDivisor(a, 1);
     glBindVertexArray(0);
 }
 
 GlMesh::~GlMesh() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
-    if (vbo_[0]) glDeleteBuffers(2, vbo_);
+    if (vbo_[0]) glDeleteBuffers(3, vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -109,6 +117,25 @@ void GlMesh::draw() const {
     if (!count_) return;
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlMesh::drawInstanced(unsigned instances, size_t byteOffset, int count) const {
+    if (!count_ || count <= 0) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    auto at = [&](int floats) { return reinterpret_cast<const void*>(byteOffset + size_t(floats) * sizeof(float)); };
+    for (unsigned c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(int(c) * 4));
+    }
+    for (unsigned c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(7 + c);
+        glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + int(c) * 3));
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace app

@@ -30,7 +30,12 @@ private:
     unsigned id_ = 0;
 };
 
-// A mesh on the GPU: positions at attribute 0, normals at 1, 32-bit indices.
+// Per-instance attributes of an instanced draw, in floats: the model matrix (columns at attributes
+// 3-6), the normal matrix (columns at 7-9) and the colour (10).
+constexpr int kInstanceFloats = 16 + 9 + 4;
+
+// A mesh on the GPU: positions at attribute 0, normals at 1, colours (if any) at 2, 32-bit indices.
+// Without colours attribute 2 reads its constant value, which the renderer keeps white.
 class GlMesh {
 public:
     explicit GlMesh(const DrawMesh& mesh);
@@ -38,14 +43,18 @@ public:
     GlMesh(const GlMesh&) = delete;
     GlMesh& operator=(const GlMesh&) = delete;
     void draw() const;
+    // `count` copies, their attributes read from `instances` (a bound-to-be buffer) at `byteOffset`.
+    void drawInstanced(unsigned instances, size_t byteOffset, int count) const;
     bool empty() const { return count_ == 0; }
+    bool coloured() const { return coloured_; }  // has colours of its own per vertex
     // Radius of a sphere about the local origin holding every vertex (for culling).
     float radius() const { return radius_; }
 
 private:
-    unsigned vao_ = 0, vbo_[2] = {0, 0}, ibo_ = 0;
+    unsigned vao_ = 0, vbo_[3] = {0, 0, 0}, ibo_ = 0;
     int count_ = 0;
     float radius_ = 0;
+    bool coloured_ = false;
 };
 
 }  // namespace app

@@ -1,11 +1,13 @@
 #include "app/render/scene_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "app/render/coin_flight.h"
 #include "app/render/gl.h"
 #include "app/render/mesh_source.h"
+#include "app/render/shore_field.h"
 #include "platform/physics/collider.h"
 
 namespace app {
@@ -15,80 +17,255 @@ using platform::Vec3;
 namespace {
 
 constexpr int kShadowSize = 1024;
-constexpr float kShadowExtent = 30;  // half-width of the shadowed square around the view target
+constexpr float kShadowExtent = 32;  // half-width of the shadowed square around the view target
+constexpr float kSeaSize = 600;      // the open water drawn round the view
+constexpr int kSeaCells = 96;
 const Vec3 kSunDirection = Vec3{-0.45f, -1.0f, -0.3f}.normalized();
+constexpr float kHorizon[3] = {0.70f, 0.83f, 0.92f};  // also the fog: far things fade into the sky
+constexpr float kZenith[3] = {0.28f, 0.52f, 0.86f};
+
+// Shared by the lit and the sea shaders: four bilinear comparisons round the point (a soft edge
+// about two texels wide) or one, fading out towards the border of the shadowed square; and the fog.
+// The sun's shadow: one comparison with linear filtering, which the hardware (or llvmpipe) does
+// as four neighbouring comparisons blended, a soft edge one texel wide. The light-space position
+// is orthographic (w = 1). Shadows fade out towards the shadowed square's border.
+const char* kShadowFunction = R"(
+uniform sampler2DShadow uShadow;
+float shadowAt(vec3 light) {
+    vec3 p = light * 0.5 + 0.5;
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    if (edge.x < 0.0 || edge.y < 0.0 || p.z > 1.0) return 1.0;
+    float s = texture(uShadow, vec3(p.xy, p.z - 0.0004));
+    return mix(1.0, s, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
+}
+)";
+
+// Fog by distance from the eye, worked out per vertex (cheaper than per pixel, and the same on
+// anything but huge triangles): far things fade into the horizon's colour.
+const char* kFogFunction = R"(
+float fogAmount(vec3 world, vec3 eye) {
+    float f = clamp((length(eye - world) - 70.0) / 190.0, 0.0, 1.0);
+    return f * f * (3.0 - 2.0 * f);
+}
+)";
 
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec3 aVertexColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
-uniform float uTime;
-uniform int uWave;
+uniform float uNormalOffset;
+uniform vec3 uEye;
 out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vLight;
+out vec3 vLight;
+out vec4 vColor;
+out float vFog;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = uNormalMat * aNormal;
-    if (uWave == 1) {
-        float a = w.x * 0.35 + uTime * 1.3, b = w.z * 0.5 + uTime * 1.7;
-        w.y += 0.12 * sin(a) + 0.08 * sin(b);
-        n = vec3(-0.042 * cos(a), 1.0, -0.04 * cos(b));
-    }
-    vWorld = w.xyz;
+    vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vNormal = n;
-    vLight = uLightViewProj * w;
+    vColor = vec4(aColor.rgb * aVertexColor, aColor.a);
+    vFog = fogAmount(w.xyz, uEye);
+    // Looked up a little off the surface along its normal: no acne on curved tops.
+    vLight = (uLightViewProj * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFragment = R"(
 in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vLight;
+in vec3 vLight;
+in vec4 vColor;
+in float vFog;
 out vec4 fragColor;
-uniform vec4 uColor;
 uniform vec3 uSunDir;
-uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform int uWave;
-uniform sampler2DShadow uShadow;
-float shadowAt(vec3 p) {
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    // One tap: linear filtering of a depth texture already blends the four nearest comparisons.
-    return texture(uShadow, vec3(p.xy, p.z - 0.0015));
-}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uSunDir), 0.0);
-    float lit = shadowAt(vLight.xyz / vLight.w * 0.5 + 0.5);
+    float facing = dot(n, -uSunDir);
+    float diffuse = max(facing, 0.0);
+    float lit = facing > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
     float sky = 0.5 + 0.5 * n.y;
-    vec3 ambient = mix(vec3(0.32, 0.30, 0.28), vec3(0.50, 0.56, 0.66), sky);
-    vec3 colour = uColor.rgb * (ambient * 0.9 + vec3(1.0, 0.96, 0.86) * 0.62 * diffuse * lit);
-    float alpha = uColor.a;
-    if (uWave == 1) {
-        vec3 v = normalize(uEye - vWorld);
-        vec3 h = normalize(v - uSunDir);
-        colour += vec3(0.35) * pow(max(dot(n, h), 0.0), 180.0) * lit;
-    }
-    float fog = clamp((length(uEye - vWorld) - 60.0) / 140.0, 0.0, 1.0);
-    fragColor = vec4(mix(colour, uFogColor, fog), alpha);
+    vec3 ambient = mix(vec3(0.34, 0.31, 0.28), vec3(0.52, 0.58, 0.68), sky);
+    vec3 colour = vColor.rgb * (ambient * 0.9 + vec3(1.0, 0.95, 0.84) * 0.66 * diffuse * lit);
+    fragColor = vec4(mix(colour, uFogColor, vFog), vColor.a);
 }
 )";
 
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFragment = R"(
 void main() {}
+)";
+
+// The sea is most of the screen and a software renderer pays for every pixel, so what varies
+// slowly (light, the sky's reflection, fog, the shore field's coordinates) is worked out per vertex.
+const char* kSeaVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform float uTime;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec2 uShoreOrigin;
+uniform vec2 uShoreScale;
+out vec2 vShore;
+out float vShade;
+out float vFresnel;
+out float vFog;
+out float vAlong;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    float a = w.x * 0.31 + uTime * 1.1, b = w.z * 0.43 + uTime * 1.4;
+    w.y += 0.07 * sin(a) + 0.05 * sin(b);
+    vec3 n = normalize(vec3(-0.07 * 0.31 * cos(a), 1.0, -0.05 * 0.43 * cos(b)));
+    vec3 v = normalize(uEye - w.xyz);
+    vShade = 0.62 + 0.38 * max(dot(n, -uSunDir), 0.0);  // unshadowed
+    // The sky in the water at grazing angles; no sun highlight, which would be one bright disc
+    // sliding along with the camera.
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    vFresnel = 0.6 * grazing * grazing * grazing * grazing;
+    vFog = fogAmount(w.xyz, uEye);
+    vShore = (w.xz - uShoreOrigin) * uShoreScale;
+    vAlong = w.x * 0.2 + uTime * 1.3;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSeaFragment = R"(
+in vec2 vShore;
+in float vShade;
+in float vFresnel;
+in float vFog;
+in float vAlong;
+out vec4 fragColor;
+uniform vec3 uColor;
+uniform vec3 uFogColor;
+uniform vec3 uSkyColor;
+uniform sampler2D uShore;
+void main() {
+    // Units to the nearest shore; the field's border is open sea, so clamping reads as far.
+    float d = texture(uShore, vShore).r * 16.0;
+    vec3 water = mix(vec3(0.20, 0.68, 0.70), uColor * 0.78, smoothstep(0.3, 6.0, d));
+    vec3 colour = mix(water * vShade, uSkyColor, vFresnel);
+    if (d < 2.6) {
+        // Foam: a band hugging the shore that breathes with the swell, and a thin line further out.
+        float swell = abs(fract((vAlong - d * 2.5) * 0.159) * 2.0 - 1.0);
+        float foam = 1.0 - smoothstep(0.2, 0.7 + 0.5 * swell, d);
+        foam += 0.55 * (1.0 - smoothstep(0.0, 0.14, abs(d - 1.1 - 0.8 * swell))) * (1.0 - smoothstep(1.5, 2.6, d));
+        colour = mix(colour, vec3(0.94, 0.97, 0.98), min(foam, 1.0) * 0.9);
+    }
+    fragColor = vec4(mix(colour, uFogColor, vFog), 1.0);
+}
+)";
+
+// A triangle covering the screen, without vertex data.
+const char* kFullScreenVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky on the far plane; the far point is linear in screen space before its division by w.
+const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec4 vFar;
+out vec4 fragColor;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+void main() {
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
+    fragColor = vec4(mix(uHorizon, uZenith, smoothstep(0.0, 0.55, dir.y)), 1.0);
+}
+)";
+
+// FXAA (after Lottes): blends along the edge direction where the luma contrast is high.
+const char* kFxaaFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform sampler2D uImage;
+uniform vec2 uTexel;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec2 uv = vNdc * 0.5 + 0.5;
+    vec3 m = texture(uImage, uv).rgb;
+    float nw = luma(texture(uImage, uv + vec2(-uTexel.x, -uTexel.y)).rgb), ne = luma(texture(uImage, uv + vec2(uTexel.x, -uTexel.y)).rgb);
+    float sw = luma(texture(uImage, uv + vec2(-uTexel.x, uTexel.y)).rgb), se = luma(texture(uImage, uv + uTexel).rgb);
+    float lm = luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se))), hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.06, hi * 0.15)) { fragColor = vec4(m, 1.0); return; }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uTexel;
+    vec3 a = 0.5 * (texture(uImage, uv - dir * (1.0 / 6.0)).rgb + texture(uImage, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uImage, uv - dir * 0.5).rgb + texture(uImage, uv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
+const char* kRingVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec2 uSize;
+out vec2 vLocal;
+void main() {
+    vLocal = aPos.xz * uSize;
+    gl_Position = uViewProj * uModel * vec4(vLocal.x, 0.0, vLocal.y, 1.0);
+}
+)";
+
+// The outline of a rounded rectangle of half-size uHalf; lit, it glows and pulses, with a faint fill.
+const char* kRingFragment = R"(
+in vec2 vLocal;
+out vec4 fragColor;
+uniform vec2 uHalf;
+uniform float uLit;
+uniform float uTime;
+void main() {
+    float r = min(1.5, min(uHalf.x, uHalf.y));
+    vec2 q = abs(vLocal) - (uHalf - r);
+    float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float width = 0.22 + 0.08 * uLit * sin(uTime * 6.0);
+    float band = 1.0 - smoothstep(width, width + 0.12, abs(sd));
+    float fill = uLit * 0.22 * (1.0 - smoothstep(-0.1, 0.0, sd));
+    vec3 colour = mix(vec3(0.95, 0.97, 1.0), vec3(1.0, 0.86, 0.25), uLit);
+    float alpha = band * mix(0.55, 0.95, uLit) + fill;
+    if (alpha < 0.01) discard;
+    fragColor = vec4(colour, alpha);
+}
 )";
 
 const char* kBillboardVertex = R"(
@@ -112,19 +289,45 @@ void main() {
 }
 )";
 
-// The upper-left 3x3 inverse transpose, for normals under non-uniform scale.
+// The upper-left 3x3 inverse transpose, for normals under non-uniform scale; column-major.
 void normalMatrix(const Mat4& m, float out[9]) {
     float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2), d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2), g = m.at(2, 0),
           h = m.at(2, 1), i = m.at(2, 2);
     float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     if (std::fabs(det) < 1e-12f) det = 1e-12f;
     float inv = 1 / det;
-    // Column-major inverse transpose = cofactor matrix / det, stored by columns.
     float cof[3][3] = {{e * i - f * h, -(d * i - f * g), d * h - e * g},
                        {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
                        {b * f - c * e, -(a * f - c * d), a * e - b * d}};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) out[col * 3 + row] = cof[row][col] * inv;
+}
+
+// The inverse of a general 4x4 matrix (cofactors); the identity for a singular one.
+Mat4 inverse(const Mat4& a) {
+    const float* m = a.m;
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    Mat4 r;
+    if (std::fabs(det) < 1e-20f) return r;
+    for (int k = 0; k < 16; ++k) r.m[k] = inv[k] / det;
+    return r;
 }
 
 // The six planes of a clip matrix's view volume, each (a, b, c, d) with inside a*x + b*y + c*z + d >= 0.
@@ -184,11 +387,38 @@ DrawMesh seaGrid(int n) {
     return m;
 }
 
+// Whether any of the screen's top corners looks above the horizon (the view has no roll, so the
+// top edge is the highest); below it the cleared horizon colour is what the fog fades to anyway.
+bool skyInView(const Mat4& invViewProj, Vec3 eye) {
+    for (float x : {-1.0f, 1.0f}) {
+        float p[4];
+        invViewProj.project({x, 1, 1}, p);
+        if (std::fabs(p[3]) > 1e-9f && p[1] / p[3] - eye.y > 0) return true;
+    }
+    return false;
+}
+
+void setShadowUniforms(const GlProgram& p, const Mat4& lightViewProj) {
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+    glUniform1i(p.uniform("uShadow"), 0);
+}
+
+std::string withFog(const char* body) { return std::string(kFogFunction) + body; }
+std::string withShadows(const char* body) { return std::string(kShadowFunction) + body; }
+
 }  // namespace
 
 SceneRenderer::SceneRenderer()
-    : lit_(kLitVertex, kLitFragment), depth_(kDepthVertex, kDepthFragment), billboard_(kBillboardVertex, kBillboardFragment) {
-    seaMesh_ = std::make_unique<GlMesh>(seaGrid(96));
+    : lit_(withFog(kLitVertex), withShadows(kLitFragment)),
+      depth_(kDepthVertex, kDepthFragment),
+      billboard_(kBillboardVertex, kBillboardFragment),
+      sea_(withFog(kSeaVertex), kSeaFragment),
+      sky_(kSkyVertex, kSkyFragment),
+      ring_(kRingVertex, kRingFragment),
+      fxaa_(kFullScreenVertex, kFxaaFragment) {
+    seaMesh_ = std::make_unique<GlMesh>(seaGrid(kSeaCells));
+    quadMesh_ = std::make_unique<GlMesh>(seaGrid(1));
+    glGenBuffers(1, &instanceVbo_);
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -207,15 +437,52 @@ SceneRenderer::SceneRenderer()
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    glVertexAttrib3f(2, 1, 1, 1);  // the colour of meshes without their own
+    glGenTextures(1, &shoreTex_);
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
+    glGenVertexArrays(1, &emptyVao_);
 }
 
 SceneRenderer::~SceneRenderer() {
+    resizeTargets(0, 0);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    glDeleteTextures(1, &shoreTex_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &quadVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+void SceneRenderer::sceneChanged() {
+    colliderMeshes_.clear();
+    shoreBuilt_ = false;
+}
+
+void SceneRenderer::resizeTargets(int width, int height) {
+    if (width == targetW_ && height == targetH_) return;
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneTex_) glDeleteTextures(1, &sceneTex_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneTex_ = sceneDepth_ = 0;
+    targetW_ = width, targetH_ = height;
+    if (width <= 0 || height <= 0) return;
+    glGenTextures(1, &sceneTex_);
+    glBindTexture(GL_TEXTURE_2D, sceneTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 const GlMesh& SceneRenderer::mesh(platform::Engine& engine, const DrawItem& item) {
@@ -233,49 +500,108 @@ const GlMesh& SceneRenderer::mesh(platform::Engine& engine, const DrawItem& item
     return *slot;
 }
 
-void SceneRenderer::drawShadows(platform::Engine& engine, const DrawList& list, const Mat4& lightViewProj) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 4.0f);
-    depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    int model = depth_.uniform("uModel");
-    const Frustum light(lightViewProj);
+void SceneRenderer::buildShore(platform::Engine& engine, const DrawList& list) {
+    shoreBuilt_ = true;
+    std::vector<Vec3> triangles;
     for (const DrawItem& item : list.opaque) {
-        if (!item.castsShadow) continue;
-        const GlMesh& m = mesh(engine, item);
-        if (!visible(light, item.model, m.radius())) continue;
-        glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
-        m.draw();
+        if (!item.ground || item.collider) continue;
+        const DrawMesh m = namedMesh(engine, item.mesh);
+        for (unsigned i : m.indices) triangles.push_back(item.model.point(m.positions[i]));
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ShoreField f = buildShoreField(triangles);
+    if (f.distance.empty()) f = ShoreField{0, 0, 1, 1, 1, {255}};  // no ground: open sea everywhere
+    glBindTexture(GL_TEXTURE_2D, shoreTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f.width, f.height, 0, GL_RED, GL_UNSIGNED_BYTE, f.distance.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    shoreOrigin_[0] = f.originX, shoreOrigin_[1] = f.originZ;
+    shoreScale_[0] = 1 / (f.cell * float(f.width)), shoreScale_[1] = 1 / (f.cell * float(f.height));
 }
 
-void SceneRenderer::drawItems(platform::Engine& engine, const std::vector<DrawItem>& items) {
-    int model = lit_.uniform("uModel"), normal = lit_.uniform("uNormalMat"), colour = lit_.uniform("uColor"),
-        wave = lit_.uniform("uWave");
-    const Frustum view(viewProj_);
-    for (const DrawItem& item : items) {
-        if (!item.wave && !visible(view, item.model, mesh(engine, item).radius())) continue;
+// Appends the instances of `items` and the batches that draw them: one per run of the same mesh
+// (and decal flag). Unsorted lists are grouped by mesh first; sorted ones keep their order.
+void SceneRenderer::batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted) {
+    std::vector<std::pair<const GlMesh*, const DrawItem*>> keyed;
+    keyed.reserve(items.size());
+    for (const DrawItem* item : items) keyed.push_back({&mesh(engine, *item), item});
+    // Unsorted lists draw the ground last, since what stands on it hides some of it, and of the
+    // ground the meshes with their own colours (looks laid a hair over a plain top) first, so the
+    // top beneath fails the depth test instead of being shaded and covered; decals after all.
+    auto rank = [](const GlMesh* m, const DrawItem* item) { return item->decal ? 3 : !item->ground ? 0 : m->coloured() ? 1 : 2; };
+    if (!sorted)
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            const int ra = rank(a.first, a.second), rb = rank(b.first, b.second);
+            return ra != rb ? ra < rb : std::less<const GlMesh*>()(a.first, b.first);
+        });
+    for (const auto& [m, item] : keyed) {
+        if (out.empty() || out.back().mesh != m || out.back().decal != item->decal ||
+            out.back().offset + size_t(out.back().count) * kInstanceFloats * sizeof(float) != instances_.size() * sizeof(float))
+            out.push_back({m, instances_.size() * sizeof(float), 0, item->decal});
+        ++out.back().count;
+        instances_.insert(instances_.end(), item->model.m, item->model.m + 16);
         float nm[9];
-        normalMatrix(item.model, nm);
-        glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
-        glUniformMatrix3fv(normal, 1, GL_FALSE, nm);
-        glUniform4f(colour, item.color.r, item.color.g, item.color.b, item.color.a);
-        glUniform1i(wave, item.wave ? 1 : 0);
-        if (item.decal) {  // pulled towards the eye, so a plate on the ground never flickers into it
+        normalMatrix(item->model, nm);
+        instances_.insert(instances_.end(), nm, nm + 9);
+        instances_.insert(instances_.end(), {item->color.r, item->color.g, item->color.b, item->color.a});
+    }
+}
+
+void SceneRenderer::drawBatches(const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) {
+        if (b.decal) {  // pulled towards the eye, so a plate on the ground never flickers into it
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -8.0f);
         }
-        if (item.wave && (item.mesh == "plane" || item.mesh == "quad")) {
-            seaMesh_->draw();  // the same 1 x 1 square, in cells that can wave
-        } else {
-            mesh(engine, item).draw();
-        }
-        if (item.decal) glDisable(GL_POLYGON_OFFSET_FILL);
+        b.mesh->drawInstanced(instanceVbo_, b.offset, b.count);
+        ++drawCalls_;
+        if (b.decal) glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
+    // Open water round everything, centred under the view (snapped to whole cells, so the waves
+    // never jump) at the scene's sea level and in its sea's colour.
+    platform::Color colour{kSeaColour[0], kSeaColour[1], kSeaColour[2], 1};
+    for (const DrawItem& item : list.opaque)
+        if (item.wave) colour = item.color;
+    const float step = 2 * kSeaSize / kSeaCells;
+    Vec3 at{std::round(view.target.x / step) * step, list.seaLevel, std::round(view.target.z / step) * step};
+    const Mat4 model = Mat4::translation(at) * Mat4::scaling({kSeaSize, 1, kSeaSize});
+    sea_.use();
+    glUniformMatrix4fv(sea_.uniform("uModel"), 1, GL_FALSE, model.m);
+    glUniformMatrix4fv(sea_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+    glUniform3f(sea_.uniform("uColor"), colour.r, colour.g, colour.b);
+    glUniform3f(sea_.uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(sea_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    glUniform3fv(sea_.uniform("uFogColor"), 1, kHorizon);
+    glUniform3fv(sea_.uniform("uSkyColor"), 1, kHorizon);
+    glUniform2fv(sea_.uniform("uShoreOrigin"), 1, shoreOrigin_);
+    glUniform2fv(sea_.uniform("uShoreScale"), 1, shoreScale_);
+    glBindTexture(GL_TEXTURE_2D, shoreTex_);
+    glUniform1i(sea_.uniform("uShore"), 0);
+    glUniform1f(sea_.uniform("uTime"), time_);
+    seaMesh_->draw();
+    ++drawCalls_;
+}
+
+void SceneRenderer::drawMarkers(const DrawList& list) {
+    if (list.markers.empty()) return;
+    ring_.use();
+    glUniformMatrix4fv(ring_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+    glUniform1f(ring_.uniform("uTime"), time_);
+    for (const Marker& mk : list.markers) {
+        Mat4 model = mk.model;
+        model.at(1, 3) = list.seaLevel + 0.14f;  // on the water, above the swell
+        const float margin = 0.5f;
+        glUniformMatrix4fv(ring_.uniform("uModel"), 1, GL_FALSE, model.m);
+        glUniform2f(ring_.uniform("uSize"), 2 * mk.halfX + 2 * margin, 2 * mk.halfZ + 2 * margin);
+        glUniform2f(ring_.uniform("uHalf"), mk.halfX, mk.halfZ);
+        glUniform1f(ring_.uniform("uLit"), mk.lit ? 1.0f : 0.0f);
+        quadMesh_->draw();
+        ++drawCalls_;
     }
 }
 
@@ -318,19 +644,35 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view,
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size() / 9));
+    ++drawCalls_;
     glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
     // The hero's blows shake the view a little; the game camera itself never moves for it.
-    CameraView view = shownView;
+    CameraView shaken = shownView;
     if (list.shake > 0) {
         const float t = float(std::fmod(engine.time().time, 100.0)), k = 0.12f * list.shake * list.shake;
         const Vec3 jolt{k * std::sin(t * 71), k * std::sin(t * 89 + 1), k * std::sin(t * 53 + 2)};
-        view.eye = view.eye + jolt;
-        view.target = view.target + jolt;
+        shaken.eye = shaken.eye + jolt;
+        shaken.target = shaken.target + jolt;
     }
-    viewProj_ = app::viewProjection(view, width, height);
+    const CameraView view = framedView(shaken, width, height);
+    drawCalls_ = 0;
+    time_ = float(std::fmod(engine.time().time, 1000.0));
+    if (!shoreBuilt_) buildShore(engine, list);
+    // Smoothing edges costs a full-screen pass: it is on while frames come well within budget
+    // (a GPU) and off when drawing is slow (a software renderer), with a margin either way.
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrame_.time_since_epoch().count() != 0) {
+        const double ms = std::chrono::duration<double, std::milli>(now - lastFrame_).count();
+        frameMs_ += (std::min(ms, 100.0) - frameMs_) * 0.05;
+        if (antialias_ && frameMs_ > kSlowFrameMs) antialias_ = false;
+        else if (!antialias_ && frameMs_ < kFastFrameMs) antialias_ = true;
+    }
+    lastFrame_ = now;
+    resizeTargets(antialias_ ? width : 0, antialias_ ? height : 0);
+    viewProj_ = app::viewProjection(shaken, width, height);
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.
     const float texel = 2 * kShadowExtent / kShadowSize;
@@ -339,6 +681,30 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     Mat4 lightViewProj = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
                          Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
 
+    // Everything visible, batched by mesh, into one instance buffer for the frame.
+    const Frustum eye(viewProj_), light(lightViewProj);
+    std::vector<const DrawItem*> casters, solid, seeThrough;
+    for (const DrawItem& item : list.opaque) {
+        if (item.wave) continue;
+        const float r = mesh(engine, item).radius();
+        if (item.castsShadow && visible(light, item.model, r)) casters.push_back(&item);
+        if (visible(eye, item.model, r)) solid.push_back(&item);
+    }
+    for (const DrawItem& item : list.transparent)
+        if (visible(eye, item.model, mesh(engine, item).radius())) seeThrough.push_back(&item);
+    // See-through things far to near.
+    std::stable_sort(seeThrough.begin(), seeThrough.end(), [&](const DrawItem* a, const DrawItem* b) {
+        Vec3 pa{a->model.at(0, 3), a->model.at(1, 3), a->model.at(2, 3)}, pb{b->model.at(0, 3), b->model.at(1, 3), b->model.at(2, 3)};
+        return platform::distance(pa, view.eye) > platform::distance(pb, view.eye);
+    });
+    instances_.clear();
+    std::vector<Batch> shadowBatches, solidBatches, seeThroughBatches;
+    batch(engine, casters, shadowBatches, false);
+    batch(engine, solid, solidBatches, false);
+    batch(engine, seeThrough, seeThroughBatches, true);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
+
     // The view flips handedness, so the meshes' outer faces turn clockwise on screen: culling and
     // gl_FrontFacing go by that.
     glFrontFace(GL_CW);
@@ -346,61 +712,84 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    drawShadows(engine, list, lightViewProj);
 
+    // Shadows: depth only, pushed back by slope so lit faces do not shadow themselves.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+    for (const Batch& b : shadowBatches) {
+        b.mesh->drawInstanced(instanceVbo_, b.offset, b.count);
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);
     glViewport(0, 0, width, height);
-    const float fog[3] = {0.62f, 0.78f, 0.88f};
-    glClearColor(kSeaColour[0], kSeaColour[1], kSeaColour[2], 1);
+    glClearColor(kHorizon[0], kHorizon[1], kHorizon[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    glUniform3f(lit_.uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(lit_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
-    glUniform3f(lit_.uniform("uFogColor"), fog[0], fog[1], fog[2]);
-    glUniform1f(lit_.uniform("uTime"), float(std::fmod(engine.time().time, 1000.0)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glUniform1i(lit_.uniform("uShadow"), 0);
+    lit_.use();
+    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+    setShadowUniforms(lit_, lightViewProj);
+    glUniform1f(lit_.uniform("uNormalOffset"), 1.5f * texel);
+    glUniform3f(lit_.uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(lit_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    glUniform3fv(lit_.uniform("uFogColor"), 1, kHorizon);
+    drawBatches(solidBatches);
 
-    // The sea last, so the depth test spares it the pixels the islands already cover.
-    std::vector<DrawItem> opaque = list.opaque;
-    std::stable_partition(opaque.begin(), opaque.end(), [](const DrawItem& i) { return !i.wave; });
-    drawItems(engine, opaque);
-    if (!list.hasSea) {
-        // Open water around everything, centred under the view so it never ends in sight.
-        DrawItem sea{"", nullptr, {}, {kSeaColour[0], kSeaColour[1], kSeaColour[2], 1}, true};
-        Vec3 at{std::round(view.target.x / 16) * 16, list.seaLevel, std::round(view.target.z / 16) * 16};
-        sea.model = Mat4::translation(at) * Mat4::scaling({600, 1, 600});
-        float nm[9];
-        normalMatrix(Mat4{}, nm);
-        glUniformMatrix4fv(lit_.uniform("uModel"), 1, GL_FALSE, sea.model.m);
-        glUniformMatrix3fv(lit_.uniform("uNormalMat"), 1, GL_FALSE, nm);
-        glUniform4f(lit_.uniform("uColor"), sea.color.r, sea.color.g, sea.color.b, 1);
-        glUniform1i(lit_.uniform("uWave"), 1);
-        seaMesh_->draw();
+    // The sea after the land, so the depth test spares it the pixels the islands cover; the sky
+    // only where nothing was drawn (it lies on the far plane).
+    drawSea(list, view);
+    const Mat4 invViewProj = inverse(viewProj_);
+    sky_.use();
+    glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, invViewProj.m);
+    glUniform3f(sky_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    glUniform3fv(sky_.uniform("uHorizon"), 1, kHorizon);
+    glUniform3fv(sky_.uniform("uZenith"), 1, kZenith);
+    glBindVertexArray(emptyVao_);
+    glDepthMask(GL_FALSE);
+    if (skyInView(invViewProj, view.eye)) {
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
     }
 
-    // See-through things last, far to near, without writing depth.
-    std::vector<DrawItem> transparent = list.transparent;
-    std::sort(transparent.begin(), transparent.end(), [&](const DrawItem& a, const DrawItem& b) {
-        Vec3 pa{a.model.at(0, 3), a.model.at(1, 3), a.model.at(2, 3)}, pb{b.model.at(0, 3), b.model.at(1, 3), b.model.at(2, 3)};
-        return platform::distance(pa, view.eye) > platform::distance(pb, view.eye);
-    });
+    // See-through things last, without writing depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    drawMarkers(list);
+    lit_.use();
     // Only the faces towards the eye: a see-through slab's underside lies in the ground it sits on
     // and would flicker through its top.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    drawItems(engine, transparent);
+    drawBatches(seeThroughBatches);
     glDisable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
     drawBillboards(list, view, width, height);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
+
+    if (!antialias_) {
+        glBindVertexArray(0);
+        return;
+    }
+    // Onto the screen, edges smoothed.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    fxaa_.use();
+    glBindTexture(GL_TEXTURE_2D, sceneTex_);
+    glUniform1i(fxaa_.uniform("uImage"), 0);
+    glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
     glBindVertexArray(0);
 }
 

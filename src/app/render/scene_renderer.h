@@ -1,11 +1,15 @@
-// Scene renderer: draws a DrawList with GL: lit low-poly meshes under a sun with a shadow map,
-// the sea, see-through materials, particle billboards. The only scene-side GL code. Meshes come
-// from the engine's mesh library by name (an unknown one draws as a cube) and are uploaded once.
+// Scene renderer: draws a DrawList with GL: lit low-poly meshes under a sun with a soft shadow
+// map, the sea (waves, shallow water and foam by the shore field), a sky gradient and distance fog,
+// mooring rings, see-through materials and particle billboards, into an offscreen image that an
+// FXAA pass puts on screen. The only scene-side GL code. Meshes come from the engine's mesh library
+// by name (an unknown one draws as a cube) and are uploaded once; repeated meshes draw instanced.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/render/camera_rig.h"
 #include "app/render/draw_list.h"
@@ -20,27 +24,49 @@ public:
     SceneRenderer();
     ~SceneRenderer();
 
-    // Draws into the bound framebuffer of width x height pixels.
+    // Draws into the default framebuffer of width x height pixels.
     void draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
     // Forgets what was kept for the objects of the scene that was replaced.
-    void sceneChanged() { colliderMeshes_.clear(); }
+    void sceneChanged();
     // The last frame's world-to-clip matrix, for placing labels in the world.
     const Mat4& viewProjection() const { return viewProj_; }
+    // Draw calls of the last frame's scene (not the HUD).
+    int drawCalls() const { return drawCalls_; }
+    // Whether the last frame was drawn with smoothed edges.
+    bool antialiased() const { return antialias_; }
 
-    static constexpr float kSeaColour[3] = {0.16f, 0.46f, 0.66f};
+    static constexpr float kSeaColour[3] = {0.10f, 0.38f, 0.62f};
 
 private:
+    struct Batch { const GlMesh* mesh; size_t offset; int count; bool decal; };
     const GlMesh& mesh(platform::Engine& engine, const DrawItem& item);
-    void drawShadows(platform::Engine& engine, const DrawList& list, const Mat4& lightViewProj);
-    void drawItems(platform::Engine& engine, const std::vector<DrawItem>& items);
+    void batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted);
+    void drawBatches(const std::vector<Batch>& batches);
+    void drawSea(const DrawList& list, const CameraView& view);
+    void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
+    void buildShore(platform::Engine& engine, const DrawList& list);
+    void resizeTargets(int width, int height);
 
-    GlProgram lit_, depth_, billboard_;
+    GlProgram lit_, depth_, billboard_, sea_, sky_, ring_, fxaa_;
     std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
     std::map<const void*, std::unique_ptr<GlMesh>> colliderMeshes_;
-    std::unique_ptr<GlMesh> seaMesh_;
+    std::unique_ptr<GlMesh> seaMesh_, quadMesh_;
+    std::vector<float> instances_;
+    unsigned instanceVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
-    unsigned quadVao_ = 0, quadVbo_ = 0;
+    unsigned sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
+    static constexpr double kSlowFrameMs = 15, kFastFrameMs = 10;
+    bool antialias_ = true;
+    double frameMs_ = 12;  // a running mean of the time between drawings
+    std::chrono::steady_clock::time_point lastFrame_;
+    int targetW_ = 0, targetH_ = 0;
+    unsigned shoreTex_ = 0;
+    bool shoreBuilt_ = false;
+    float shoreOrigin_[2] = {0, 0}, shoreScale_[2] = {0, 0};
+    unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
+    int drawCalls_ = 0;
+    float time_ = 0;
     Mat4 viewProj_;
 };
 

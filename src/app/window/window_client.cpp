@@ -17,7 +17,9 @@
 #include "app/hud/hud.h"
 #include "app/hud/object_browser.h"
 #include "app/hud/pause_menu.h"
+#include "app/render/frame_times.h"
 #include "app/render/gl.h"
+#include "app/render/mooring_marks.h"
 #include "app/render/scene_renderer.h"
 #include "app/window/png_file.h"
 #include "app/window/window_backend.h"
@@ -140,6 +142,7 @@ void Client::render() {
         renderer_->sceneChanged();
     }
     DrawList list = buildDrawList(engine_, poses_);
+    addMooringMarks(engine_, list);
     renderer_->draw(engine_, list, rig_.view(), dw, dh);
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -186,15 +189,20 @@ int Client::run(std::ostream& err) {
     pumpEvents();
     if (options_.framesGiven) {
         const double start = win_.seconds();
+        FrameTimes times;
         for (int64_t k = 0; k < options_.run.frames && !quit_; ++k) {
+            const double begin = win_.seconds();
             if (k > 0) pumpEvents();
             if (!stepFrame(err)) return 2;
             render();
             if (k + 1 < options_.run.frames) win_.present();
+            times.add(win_.seconds() - begin, renderer_->drawCalls());
         }
         const double seconds = win_.seconds() - start;
-        if (frame_ > 0)
+        if (frame_ > 0) {
             err << "isle-conquest: " << frame_ << " frames drawn in " << seconds << " s (" << double(frame_) / seconds << " fps)\n";
+            err << "isle-conquest: " << times.summary() << "\n";
+        }
         if (frame_ == 0) render();  // --frames 0: the scene as loaded
         if (!options_.screenshot.empty() && !writeScreenshot(err)) return 1;
         win_.present();

@@ -19,7 +19,7 @@ public:
     Mesh read() {
         if (!doc_.is_object()) throw MeshError("expected an object, found " + jsonKind(doc_));
         if (doc_.contains("shape")) return shape();
-        allow({"positions", "normals", "triangles"});
+        allow({"positions", "normals", "triangles", "colors"});
         return explicitData();
     }
 
@@ -142,6 +142,15 @@ private:
                 for (int k : {a, b, c}) m.normals[k] += face;  // area-weighted
             }
             for (Vec3& v : m.normals) v = v.normalized();
+        }
+        if (doc_.contains("colors")) {
+            m.colors = points("colors");
+            if (m.colors.size() != m.positions.size()) throw MeshError("colors: expected one per position");
+            for (size_t i = 0; i < m.colors.size(); ++i) {
+                const Vec3 c = m.colors[i];
+                if (!(c.x >= 0 && c.x <= 1 && c.y >= 0 && c.y <= 1 && c.z >= 0 && c.z <= 1))
+                    throw MeshError("colors[" + std::to_string(i) + "]: expected r, g, b from 0 to 1");
+            }
         }
         return m;
     }

@@ -21,6 +21,7 @@ struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<int> triangles;
+    std::vector<Vec3> colors;  // none, or one (r, g, b) in [0, 1] per position, times the material's colour
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 };
 
@@ -109,6 +110,8 @@ template <> struct FieldCodec<MeshName> {
 //   { "shape": "sphere", "radius": 0.5, "segments": 24 }
 //   { "shape": "cylinder" | "capsule" | "cone", "radius": 0.5, "height": 2, "segments": 24 }
 //   { "shape": "plane", "size": [x, z] }
-// or explicit data (normals optional; left out, each position gets the mean of its faces' normals):
-//   { "positions": [[x, y, z], ...], "triangles": [i, j, k, ...], "normals": [[x, y, z], ...] }
+// or explicit data (normals optional; left out, each position gets the mean of its faces' normals;
+// colours optional, one per position, multiplied with the renderer's material colour):
+//   { "positions": [[x, y, z], ...], "triangles": [i, j, k, ...], "normals": [[x, y, z], ...],
+//     "colors": [[r, g, b], ...] }
 // Comments are allowed. Meshes are JSON so that levels and hand-made pieces diff well.

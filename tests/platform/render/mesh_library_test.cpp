@@ -134,6 +134,9 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
     };
     dir.write("meshes/many.json", round(100000));
     dir.write("meshes/enough.json", round(int(kMaxOutlineCorners)));
+    dir.write("meshes/tints.json", R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2], "colors": [[1, 1, 1]]})");
+    dir.write("meshes/bright.json",
+              R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2], "colors": [[1, 1, 1], [0, 2, 0], [0, 0, 0]]})");
     MeshLibrary library(dir / "meshes");
     EXPECT_GT(library.get("enough")->positions.size(), kMaxOutlineCorners);
     struct Case { const char* name; std::string message; } cases[] = {
@@ -144,6 +147,8 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
         {"wrap", "mesh 'wrap': " + dir / "meshes/wrap.json" + ": triangles[1]: expected an index below 3"},
         {"segs", "mesh 'segs': " + dir / "meshes/segs.json" + ": segments: expected a whole number from 3 to 256"},
         {"many", "mesh 'many': " + dir / "meshes/many.json" + ": outline: at most 256 corners, has 100000"},
+        {"tints", "mesh 'tints': " + dir / "meshes/tints.json" + ": colors: expected one per position"},
+        {"bright", "mesh 'bright': " + dir / "meshes/bright.json" + ": colors[1]: expected r, g, b from 0 to 1"},
         {"broken", "mesh 'broken': " + dir / "meshes/broken.json" + ": invalid JSON"},
         {"missing", "mesh 'missing': " + dir / "meshes/missing.json" + ": cannot open"},
         {"../prefabs/x", "mesh '../prefabs/x': not a mesh name"},
