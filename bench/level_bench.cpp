@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/autopilot/autopilot.h"
+#include "bot/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/scene_io/scene_loader.h"
 
@@ -22,7 +22,7 @@ void levelFrames(benchmark::State& state, int level, bool autoplay, int warmup) 
     Engine engine(config);
     engine.log().echo = false;
     engine.loadSceneNow(readSceneFile(engine, engine.assetRoot() + "/scenes/level" + std::to_string(level) + ".json"));
-    app::autopilot::Autopilot bot(1);
+    bot::Autopilot bot(1);
     int64_t k = 0;
     auto input = [&] {
         ++k;

@@ -20,10 +20,10 @@
 #include <filesystem>
 #include <string>
 
-#include "army/aMemberControl.h"
-#include "enemy/TownHallManager.h"
-#include "enemy/eMemberHealthControl.h"
-#include "player/playerHealthControl.h"
+#include "game/army/aMemberControl.h"
+#include "game/enemy/TownHallManager.h"
+#include "game/enemy/eMemberHealthControl.h"
+#include "game/player/playerHealthControl.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

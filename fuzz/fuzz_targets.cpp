@@ -16,7 +16,7 @@
 #include "platform/storage/binary_record.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
-#include "progress/SaveManager.h"
+#include "game/progress/SaveManager.h"
 
 namespace fuzz {
 

@@ -32,7 +32,7 @@ platform::FrameInput SharedAutopilotSource::next(platform::Engine& engine, int64
 }
 
 int runAutoplay(const CommandLine& cl, std::ostream& out, std::ostream& err) {
-    auto bot = std::make_shared<autopilot::Autopilot>(cl.levels);
+    auto bot = std::make_shared<bot::Autopilot>(cl.levels);
     bot->onEvent = [&out](const std::string& line) { out << "autoplay: " << line << "\n" << std::flush; };
     // ISLE_AUTOPLAY_TRACE=1 prints what the bot turns to, with the simulated time.
     if (const char* trace = std::getenv("ISLE_AUTOPLAY_TRACE"); trace && *trace && std::string(trace) != "0")
@@ -47,7 +47,7 @@ int runAutoplay(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     if (status != 0) return status;
     double simulated = 0;
     for (size_t i = 0; i < bot->results().size(); ++i) {
-        const autopilot::LevelResult& r = bot->results()[i];
+        const bot::LevelResult& r = bot->results()[i];
         simulated += r.simulatedSeconds;
         out << "autoplay: level " << r.levelCount + 1 << ": simulated " << seconds(r.simulatedSeconds) << ", wall "
             << seconds(r.wallSeconds);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/autopilot/autopilot.h"
+#include "bot/autopilot.h"
 #include "app/command_line.h"
 
 namespace app {
@@ -19,13 +19,13 @@ constexpr int64_t kAutoplayFramesPerLevel = 30 * 60 * 60;
 // level the bot wins (sampled once a simulated second), so a long run shows whether memory stays flat.
 class SharedAutopilotSource : public InputSource {
 public:
-    explicit SharedAutopilotSource(std::shared_ptr<autopilot::Autopilot> bot, std::shared_ptr<std::vector<long>> peaks = {})
+    explicit SharedAutopilotSource(std::shared_ptr<bot::Autopilot> bot, std::shared_ptr<std::vector<long>> peaks = {})
         : bot_(std::move(bot)), peaks_(std::move(peaks)) {}
     platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
     bool finished() const override { return bot_->finished(); }
 
 private:
-    std::shared_ptr<autopilot::Autopilot> bot_;
+    std::shared_ptr<bot::Autopilot> bot_;
     std::shared_ptr<std::vector<long>> peaks_;  // kilobytes, one per level won
     long levelPeak_ = 0;
 };

@@ -141,7 +141,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         w.width = cl.width;
         w.height = cl.height;
         // The bot in the window plays until closed (or --frames), so a person can watch it.
-        if (cl.autoplay) w.run.source = [levels = cl.levels] { return std::make_unique<autopilot::Autopilot>(levels); };
+        if (cl.autoplay) w.run.source = [levels = cl.levels] { return std::make_unique<bot::Autopilot>(levels); };
         return runWindow(w, err);
     }
     if (cl.autoplay) return runAutoplay(cl, out, err);

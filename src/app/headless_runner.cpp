@@ -13,7 +13,7 @@
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
 #include "platform/storage/files.h"
-#include "progress/LevelManager.h"
+#include "game/progress/LevelManager.h"
 
 namespace app {
 

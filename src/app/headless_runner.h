@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/input_source.h"
+#include "platform/core/input_source.h"
 
 namespace app {
+
+using platform::InputSource;
 
 // Makes the run's input source. Called once, before the engine exists; an exception stops the
 // run with status 2 and its what() as the one error line.

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "app/input_source.h"
+#include "platform/core/input_source.h"
 #include "platform/core/reflect.h"
 
 namespace app {
+
+using platform::InputSource;
 
 class RecordingInputSource : public InputSource {
 public:

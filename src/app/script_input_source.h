@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "app/input_source.h"
+#include "platform/core/input_source.h"
 #include "platform/scene_io/input_script.h"
 
 namespace app {
+
+using platform::InputSource;
 
 class ScriptInputSource : public InputSource {
 public:

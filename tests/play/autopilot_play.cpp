@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/autoplay_run.h"
-#include "enemy/TownHallManager.h"
+#include "game/enemy/TownHallManager.h"
 #include "play/scenario.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/scene_io/scene_loader.h"
-#include "progress/LevelManager.h"
-#include "progress/SaveAndLoadData.h"
+#include "game/progress/LevelManager.h"
+#include "game/progress/SaveAndLoadData.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Visit {
 
 // The bot, watched: it notes each scene loaded and can be stopped early, like a player quitting.
 struct Watch {
-    std::shared_ptr<app::autopilot::Autopilot> bot;
+    std::shared_ptr<bot::Autopilot> bot;
     std::vector<Visit> visits;
     std::vector<std::string> events;
     std::function<bool(platform::Engine&)> quitWhen;  // checked every frame
@@ -60,7 +60,7 @@ private:
 
 std::shared_ptr<Watch> watchedBot(play::Scenario& s, int levels) {
     auto w = std::make_shared<Watch>();
-    w->bot = std::make_shared<app::autopilot::Autopilot>(levels);
+    w->bot = std::make_shared<bot::Autopilot>(levels);
     w->bot->onEvent = [w = w.get()](const std::string& line) { w->events.push_back(line); };
     s.run.source = [w] { return std::make_unique<WatchedBot>(w); };
     s.run.frames = app::kAutoplayFramesPerLevel * levels;

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "app/script_input_source.h"
-#include "army/aMemberMove.h"
-#include "boat/aMemberMoveOnBoat.h"
-#include "boat/BoatControl.h"
+#include "game/army/aMemberMove.h"
+#include "game/boat/aMemberMoveOnBoat.h"
+#include "game/boat/BoatControl.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/ui/widgets.h"
 #include "play/scenario.h"
-#include "player/playerControl.h"
+#include "game/player/playerControl.h"
 
 namespace {
 

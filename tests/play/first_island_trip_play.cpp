@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "play/scenario.h"
-#include "progress/GameData.h"
-#include "progress/SaveManager.h"
+#include "game/progress/GameData.h"
+#include "game/progress/SaveManager.h"
 
 namespace {
 

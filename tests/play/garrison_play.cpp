@@ -6,8 +6,8 @@
 #include <string>
 
 #include "play/scenario.h"
-#include "progress/GameData.h"
-#include "progress/SaveManager.h"
+#include "game/progress/GameData.h"
+#include "game/progress/SaveManager.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/scene_io/scene_loader.h"
 #include "platform/storage/files.h"
-#include "progress/GameData.h"
-#include "progress/SaveManager.h"
+#include "game/progress/GameData.h"
+#include "game/progress/SaveManager.h"
 #include "play/scenario.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/storage/files.h"
-#include "progress/LevelManager.h"
+#include "game/progress/LevelManager.h"
 
 namespace levelgen {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "levelgen/sections.h"
-#include "progress/GameData.h"
+#include "game/progress/GameData.h"
 
 using namespace platform::build;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
-#include "state/AM.h"
+#include "game/state/AM.h"
 
 namespace app {
 

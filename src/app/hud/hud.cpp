@@ -8,7 +8,7 @@
 
 #include "app/hud/vignette.h"
 #include "platform/core/game_object.h"
-#include "progress/GameManager.h"
+#include "game/progress/GameManager.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/render/renderer.h"
-#include "player/playerControl.h"
-#include "state/vocabulary.h"
+#include "game/player/playerControl.h"
+#include "game/state/vocabulary.h"
 
 namespace app {
 

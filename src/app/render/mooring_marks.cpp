@@ -1,7 +1,7 @@
 #include "app/render/mooring_marks.h"
 
-#include "boat/BoardDeck.h"
-#include "boat/deboardDeck.h"
+#include "game/boat/BoardDeck.h"
+#include "game/boat/deboardDeck.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 

@@ -32,7 +32,7 @@
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/scene_io/state_dump.h"
-#include "progress/LevelManager.h"
+#include "game/progress/LevelManager.h"
 
 namespace app {
 

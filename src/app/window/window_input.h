@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "app/hud/hud_layout.h"
-#include "app/input_source.h"
+#include "platform/core/input_source.h"
 #include "app/window/stick_mapper.h"
 
 namespace app {
+
+using platform::InputSource;
 
 class WindowInput : public InputSource {
 public:

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/render/mooring_marks.h"
-#include "boat/BoardDeck.h"
+#include "game/boat/BoardDeck.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/scene_io/build_list.h"

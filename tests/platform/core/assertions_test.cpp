@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "progress/GameData.h"
+#include "game/progress/GameData.h"
 
 TEST(Assertions, AreOnInTheCodeTheTestsRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -17,7 +17,7 @@
 #include "platform/core/reflect.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
-#include "progress/SaveManager.h"
+#include "game/progress/SaveManager.h"
 #include "support/temp_dir.h"
 
 using namespace platform;

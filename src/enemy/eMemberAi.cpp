@@ -1,3 +1,0 @@
-#include "enemy/eMemberAi.h"
-
-PLATFORM_REFLECT(eMemberAi) {}

@@ -1,3 +1,0 @@
-#include "enemy/eMemberHealthControl.h"
-
-PLATFORM_REFLECT(eMemberHealthControl) { t.field("health", &eMemberHealthControl::health); }

@@ -1,0 +1,11 @@
+#include "game/enemy/eManVFXAura.h"
+
+#include "game/enemy/eMemberControlAi.h"
+#include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
+
+PLATFORM_REFLECT(eManVFXAura) { t.field("con", &eManVFXAura::con); }
+
+void eManVFXAura::Start() {
+    if (con) con->Aura = gameObject().getComponent<platform::ParticleSystem>();
+}

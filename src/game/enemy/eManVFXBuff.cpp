@@ -1,0 +1,11 @@
+#include "game/enemy/eManVFXBuff.h"
+
+#include "game/enemy/eMemberControlAi.h"
+#include "platform/core/game_object.h"
+#include "platform/fx/particle_system.h"
+
+PLATFORM_REFLECT(eManVFXBuff) { t.field("con", &eManVFXBuff::con); }
+
+void eManVFXBuff::Start() {
+    if (con) con->deathEffect = gameObject().getComponent<platform::ParticleSystem>();
+}

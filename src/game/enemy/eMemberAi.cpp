@@ -1,0 +1,3 @@
+#include "game/enemy/eMemberAi.h"
+
+PLATFORM_REFLECT(eMemberAi) {}

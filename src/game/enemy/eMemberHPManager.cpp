@@ -1,0 +1,16 @@
+#include "game/enemy/eMemberHPManager.h"
+
+#include "game/enemy/eMemberControlAi.h"
+
+PLATFORM_REFLECT(eMemberHPManager) {
+    t.field("HP", &eMemberHPManager::HP);
+    t.operation("reduceHP", &eMemberHPManager::reduceHP).operation("hitBlood", &eMemberHPManager::hitBlood);
+}
+
+void eMemberHPManager::reduceHP() {
+    if (HP) HP->hitEnemy();
+}
+
+void eMemberHPManager::hitBlood() {
+    if (HP) HP->hitBlood();
+}

@@ -1,0 +1,3 @@
+#include "game/enemy/eMemberHealthControl.h"
+
+PLATFORM_REFLECT(eMemberHealthControl) { t.field("health", &eMemberHealthControl::health); }

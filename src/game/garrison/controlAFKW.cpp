@@ -1,0 +1,3 @@
+#include "game/garrison/controlAFKW.h"
+
+PLATFORM_REFLECT(controlAFKW) {}

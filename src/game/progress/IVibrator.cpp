@@ -1,0 +1,3 @@
+#include "game/progress/IVibrator.h"
+
+IVibrator::~IVibrator() = default;

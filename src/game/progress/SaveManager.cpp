@@ -1,0 +1,139 @@
+#include "game/progress/SaveManager.h"
+
+#include <array>
+
+#include "platform/core/engine.h"
+#include "platform/storage/binary_record.h"
+#include "platform/storage/files.h"
+
+namespace record = platform::record;
+
+const std::string SaveManager::libraryName = "IsleConquest, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+namespace {
+template <class T> constexpr record::Primitive primitiveOf();
+template <> constexpr record::Primitive primitiveOf<bool>() { return record::Primitive::Boolean; }
+template <> constexpr record::Primitive primitiveOf<int32_t>() { return record::Primitive::Int32; }
+
+struct MemberType {
+    const char* name;
+    record::Primitive type;
+};
+#define GAME_DATA_MEMBER_TYPE(type, name, init) MemberType{#name, primitiveOf<type>()},
+const std::array<MemberType, GameData::memberCount> kMembers{{GAME_DATA_MEMBERS(GAME_DATA_MEMBER_TYPE)}};
+#undef GAME_DATA_MEMBER_TYPE
+
+std::array<int32_t, GameData::memberCount> valuesOf(const GameData& d) {
+#define GAME_DATA_VALUE(type, name, init) static_cast<int32_t>(d.name),
+    return {GAME_DATA_MEMBERS(GAME_DATA_VALUE)};
+#undef GAME_DATA_VALUE
+}
+
+GameData fromValues(const std::array<int32_t, GameData::memberCount>& v) {
+    GameData d;
+    size_t i = 0;
+#define GAME_DATA_ASSIGN(type, name, init) d.name = static_cast<type>(v[i++]);
+    GAME_DATA_MEMBERS(GAME_DATA_ASSIGN)
+#undef GAME_DATA_ASSIGN
+    return d;
+}
+
+// Moves an unusable file out of the way so that the fresh save neither fails nor destroys it.
+// False when it could not be moved: it then stays as it is and nothing is written over it.
+bool setAside(const std::string& full, const std::string& problem) {
+    std::string error;
+    std::string aside = platform::keepAside(full, &error);
+    platform::log().error("save file '" + full + "' " + problem + "; starting from defaults, " +
+                          (aside.empty() ? "and it could not be moved aside (" + error + "): it is left as it is, and not written over"
+                                         : "the old file is kept as '" + aside + "'"));
+    return !aside.empty();
+}
+}  // namespace
+
+std::vector<uint8_t> SaveManager::encode(const GameData& data) {
+    record::Object o{libraryName, "GameData", {}};
+    auto values = valuesOf(data);
+    for (size_t i = 0; i < kMembers.size(); ++i) o.members.push_back({kMembers[i].name, kMembers[i].type, values[i]});
+    return record::encode(o);
+}
+
+bool SaveManager::decode(const std::vector<uint8_t>& bytes, GameData& out, std::string* why) {
+    auto fail = [&](std::string text) {
+        if (why) *why = std::move(text);
+        return false;
+    };
+    record::Object o;
+    std::string error;
+    if (!record::decode(bytes, o, &error)) return fail(error);
+    if (o.className != "GameData") return fail("it holds a '" + o.className + "', not a GameData");
+    if (o.members.size() != kMembers.size())
+        return fail("it has " + std::to_string(o.members.size()) + " members, GameData has " + std::to_string(kMembers.size()));
+    std::array<int32_t, GameData::memberCount> values{};
+    for (size_t i = 0; i < kMembers.size(); ++i) {
+        if (o.members[i].name != kMembers[i].name)
+            return fail("member " + std::to_string(i + 1) + " is '" + o.members[i].name + "', expected '" + kMembers[i].name + "'");
+        if (o.members[i].type != kMembers[i].type) return fail("member '" + o.members[i].name + "' has the wrong type");
+        values[i] = o.members[i].value;
+    }
+    out = fromValues(values);
+    return true;
+}
+
+std::string SaveManager::fullName(const std::string& fileName) {
+    std::string why;
+    if (!platform::isStorageRelativePath(fileName, &why)) {
+        platform::log().error("save file name '" + fileName + "' refused: " + why);
+        return "";
+    }
+    if (platform::isReservedStorageName(fileName)) {
+        platform::log().error("save file name '" + fileName +
+                              "' refused: it names a file the game keeps for itself (the preferences, a temporary file or a damaged copy)");
+        return "";
+    }
+    const std::string dir = platform::storageDirectory();
+    if (!platform::staysInside(dir, dir + fileName, &why)) {
+        platform::log().error("save file name '" + fileName + "' refused: " + why);
+        return "";
+    }
+    return dir + fileName;
+}
+
+GameData SaveManager::Load(const std::string& fileName) {
+    const std::string full = fullName(fileName);
+    if (full.empty()) return GameData{};
+    platform::removeLeftoverTemporary(full);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    switch (platform::readFile(full, bytes, &error)) {
+        case platform::FileStatus::Ok: {
+            GameData data;
+            if (decode(bytes, data, &error)) return data;
+            if (!setAside(full, "is not a GameData record (" + error + ")")) return GameData{};
+            break;
+        }
+        case platform::FileStatus::Failed:
+            if (!setAside(full, "cannot be read (" + error + ")")) return GameData{};
+            break;
+        case platform::FileStatus::NotRegular:
+            // Not ours to move or replace: the run goes on from defaults and leaves it be.
+            platform::hold(full);
+            platform::log().error("save file '" + full + "' not read (" + error +
+                                  "); starting from defaults, it is left as it is, and not written over");
+            return GameData{};
+        case platform::FileStatus::Missing: break;
+    }
+    GameData fresh;
+    Save(fresh, fileName);
+    return fresh;
+}
+
+bool SaveManager::Save(const GameData& data, const std::string& fileName) {
+    const std::string full = fullName(fileName);
+    if (full.empty()) return false;
+    std::string error;
+    if (!platform::writeFileAtomically(full, encode(data), &error)) {
+        platform::log().error("save file not written, the old one is unchanged: " + error);
+        return false;
+    }
+    return true;
+}

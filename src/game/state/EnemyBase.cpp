@@ -1,0 +1,12 @@
+#include "game/state/EnemyBase.h"
+
+void EnemyBase::reflect(platform::FieldTable<EnemyBase>& t) {
+    t.field("isPlayerInAttackRange", &EnemyBase::isPlayerInAttackRange)
+        .field("isPlayerOnLand", &EnemyBase::isPlayerOnLand)
+        .field("AttackRange", &EnemyBase::AttackRange)
+        .field("AttackRangeColor", &EnemyBase::AttackRangeColor)
+        .field("LandRange", &EnemyBase::LandRange)
+        .field("LandRangeColor", &EnemyBase::LandRangeColor)
+        .field("discDirection", &EnemyBase::discDirection)
+        .field("Player", &EnemyBase::Player);
+}

@@ -1,0 +1,8 @@
+#include "game/state/PlayerWarrior.h"
+
+void PlayerWarrior::reflect(platform::FieldTable<PlayerWarrior>& t) {
+    t.field("isEnemyInAttackRange", &PlayerWarrior::isEnemyInAttackRange)
+        .field("AttackRange", &PlayerWarrior::AttackRange)
+        .field("AttackRangeColor", &PlayerWarrior::AttackRangeColor)
+        .field("discDirection", &PlayerWarrior::discDirection);
+}

@@ -1,3 +1,0 @@
-#include "garrison/controlAFKW.h"
-
-PLATFORM_REFLECT(controlAFKW) {}

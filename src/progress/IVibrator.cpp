@@ -1,3 +1,0 @@
-#include "progress/IVibrator.h"
-
-IVibrator::~IVibrator() = default;

@@ -1,8 +1,0 @@
-#include "state/PlayerWarrior.h"
-
-void PlayerWarrior::reflect(platform::FieldTable<PlayerWarrior>& t) {
-    t.field("isEnemyInAttackRange", &PlayerWarrior::isEnemyInAttackRange)
-        .field("AttackRange", &PlayerWarrior::AttackRange)
-        .field("AttackRangeColor", &PlayerWarrior::AttackRangeColor)
-        .field("discDirection", &PlayerWarrior::discDirection);
-}
