@@ -114,19 +114,25 @@ Grid makeGrid(const TriangleSoup& soup, const BuildSettings& s) {
     return g;
 }
 
+// The x and z bounds of the triangle starting at index `t` of the soup's triangle list.
+void horizontalBounds(const TriangleSoup& soup, size_t t, float lo[2], float hi[2]) {
+    lo[0] = lo[1] = 1e30f;
+    hi[0] = hi[1] = -1e30f;
+    for (int k = 0; k < 3; ++k) {
+        const float* p = soup.vertices.data() + 3 * soup.triangles[t + static_cast<size_t>(k)];
+        lo[0] = std::min(lo[0], p[0]);
+        hi[0] = std::max(hi[0], p[0]);
+        lo[1] = std::min(lo[1], p[2]);
+        hi[1] = std::max(hi[1], p[2]);
+    }
+}
+
 // The triangles whose horizontal bounds touch [min, max] (x and z).
 void trianglesTouching(const TriangleSoup& soup, const float* min, const float* max, std::vector<int>& out) {
     out.clear();
-    const float* v = soup.vertices.data();
     for (size_t t = 0; t + 2 < soup.triangles.size(); t += 3) {
-        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (int k = 0; k < 3; ++k) {
-            const float* p = v + 3 * soup.triangles[t + static_cast<size_t>(k)];
-            lo[0] = std::min(lo[0], p[0]);
-            hi[0] = std::max(hi[0], p[0]);
-            lo[1] = std::min(lo[1], p[2]);
-            hi[1] = std::max(hi[1], p[2]);
-        }
+        float lo[2], hi[2];
+        horizontalBounds(soup, t, lo, hi);
         if (hi[0] < min[0] || lo[0] > max[0] || hi[1] < min[2] || lo[1] > max[2]) continue;
         out.insert(out.end(), soup.triangles.begin() + static_cast<long>(t), soup.triangles.begin() + static_cast<long>(t) + 3);
     }
@@ -144,16 +150,9 @@ double bakeCells(const TriangleSoup& soup, const Grid& grid) {
         first = std::max(0, static_cast<int>(std::ceil((lo - origin - pad) / tileWorld)) - 1);
         last = std::min(tiles - 1, static_cast<int>(std::floor((hi - origin + pad) / tileWorld)));
     };
-    const float* v = soup.vertices.data();
     for (size_t t = 0; t + 2 < soup.triangles.size(); t += 3) {
-        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-        for (int k = 0; k < 3; ++k) {
-            const float* p = v + 3 * soup.triangles[t + static_cast<size_t>(k)];
-            lo[0] = std::min(lo[0], p[0]);
-            hi[0] = std::max(hi[0], p[0]);
-            lo[1] = std::min(lo[1], p[2]);
-            hi[1] = std::max(hi[1], p[2]);
-        }
+        float lo[2], hi[2];
+        horizontalBounds(soup, t, lo, hi);
         int x0, x1, z0, z1;
         tileRange(lo[0], hi[0], c.bmin[0], grid.tilesX, x0, x1);
         tileRange(lo[1], hi[1], c.bmin[2], grid.tilesZ, z0, z1);
