@@ -1,5 +1,6 @@
 #include "app/autoplay_run.h"
 
+#include "app/headless_runner.h"
 #include "app/process_memory.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ int runAutoplay(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     // ISLE_AUTOPLAY_TRACE=1 prints what the bot turns to, with the simulated time.
     if (const char* trace = std::getenv("ISLE_AUTOPLAY_TRACE"); trace && *trace && std::string(trace) != "0")
         bot->onTrace = [&err](const std::string& line) { err << "autoplay trace: " << line << "\n"; };
-    HeadlessOptions run = cl.run;
+    RunOptions run = cl.run;
     if (!cl.framesGiven) run.frames = kAutoplayFramesPerLevel * cl.levels;
     auto peaks = std::make_shared<std::vector<long>>();
     run.source = [bot, peaks] { return std::make_unique<SharedAutopilotSource>(bot, peaks); };

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/autoplay_run.h"
+#include "app/headless_runner.h"
 #include "app/window/window_client.h"
 
 #include <algorithm>

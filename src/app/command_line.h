@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_runner.h"
+#include "app/session.h"
 
 namespace app {
 
@@ -23,7 +23,7 @@ struct CommandLine {
     bool framesGiven = false;
     bool autoplay = false;   // the bot plays (an input source like a script)
     int levels = 1;          // with autoplay: levels to win before the run ends, >= 1
-    HeadlessOptions run;
+    RunOptions run;
     std::string screenshot;  // window only, needs --frames
     bool fullscreen = false; // window only
     int width = 1280, height = 720;  // window only: --size WxH

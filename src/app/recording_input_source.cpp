@@ -15,10 +15,8 @@ bool sameStick(const platform::StickInput& a, const platform::StickInput& b) {
 
 }  // namespace
 
-RecordingInputSource::RecordingInputSource(std::unique_ptr<InputSource> inner) : inner_(std::move(inner)) {}
-
 platform::FrameInput RecordingInputSource::next(platform::Engine& engine, int64_t frame) {
-    platform::FrameInput in = inner_->next(engine, frame);
+    platform::FrameInput in = inner_.next(engine, frame);
     const platform::StickInput& s = in.stick;
     if (!sameStick(s, replayed_)) {
         // Only what the script's defaults would get wrong is written out.

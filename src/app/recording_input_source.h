@@ -6,7 +6,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 #include "platform/core/input_source.h"
@@ -18,11 +17,12 @@ using platform::InputSource;
 
 class RecordingInputSource : public InputSource {
 public:
-    explicit RecordingInputSource(std::unique_ptr<InputSource> inner);
+    // `inner` is not owned: it stays with whoever made it (the session, the window) and outlives this.
+    explicit RecordingInputSource(InputSource& inner) : inner_(inner) {}
 
     platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
-    bool finished() const override { return inner_->finished(); }
-    std::vector<std::string> dumpsAfter(int64_t frame) const override { return inner_->dumpsAfter(frame); }
+    bool finished() const override { return inner_.finished(); }
+    std::vector<std::string> dumpsAfter(int64_t frame) const override { return inner_.dumpsAfter(frame); }
 
     // The script so far: a JSON list, one entry a line.
     std::string scriptText() const;
@@ -32,7 +32,7 @@ public:
     bool write(const std::string& path, std::string* error) const;
 
 private:
-    std::unique_ptr<InputSource> inner_;
+    InputSource& inner_;
     platform::StickInput replayed_;  // the stick a replay of the entries so far would hold
     platform::json entries_ = platform::json::array();
 };

@@ -23,9 +23,9 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run(const app::HeadlessOptions& o) {
+RunResult run(const app::RunOptions& o) {
     std::ostringstream err;
-    app::HeadlessOptions quiet = o;
+    app::RunOptions quiet = o;
     quiet.echoLog = false;
     int status = app::runHeadless(quiet, err);
     return {status, err.str()};
@@ -34,7 +34,7 @@ RunResult run(const app::HeadlessOptions& o) {
 
 TEST(HeadlessRunner, ScriptInputReachesUpdateAtItsFrameAndDumpsFollow) {
     TempDir dir;
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.scene = dir.write("s.json", R"({"buildIndex": 4, "objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]},
                                                          {"id": "Follow", "components": [{"type": "Button"}]}]})");
     o.input = dir.write("in.json", R"([
@@ -104,7 +104,7 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
-        app::HeadlessOptions o;
+        app::RunOptions o;
         o.scene = c.scene;
         o.input = c.input;
         o.dump = c.dump;
@@ -123,7 +123,7 @@ TEST(HeadlessRunner, BrokenFilesStopBeforeTheFirstFrameWithOneLine) {
 TEST(HeadlessRunner, DumpsAndRecordingsNeverWriteThroughAPlantedLink) {
     TempDir dir, outside;
     const std::string victim = outside.write("victim.txt", "not yours");
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.scene = dir.write("s.json", R"({"objects": [{"id": "rec", "components": [{"type": "IoInputRecorder"}]}]})");
     o.input = dir.write("in.json", R"([{"frame": 2, "dump": "mid.json"}, {"frame": 3, "stick": [0, 1]}])");
     o.dump = dir / "end.json";
@@ -160,7 +160,7 @@ TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFram
     const auto otherGame = claimStorageDirectory(dir / "busy");
     ASSERT_TRUE(otherGame);
     for (const auto& c : cases) {
-        app::HeadlessOptions o;
+        app::RunOptions o;
         o.scene = scene;
         o.dataDir = c.dataDir;
         o.frames = 5;
@@ -172,7 +172,7 @@ TEST(HeadlessRunner, ADataDirectoryThatCannotHoldTheFilesStopsBeforeTheFirstFram
         EXPECT_EQ(TempDir::read(file), "not a folder");
     }
     // A folder that is not there yet is fine: it is made at the start.
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.scene = scene;
     o.dataDir = dir / "new/data";
     o.frames = 5;
@@ -185,7 +185,7 @@ TEST(HeadlessRunner, WithoutASceneTheBuildListStartsAtSceneZero) {
     TempDir dir;
     dir.write("scenes/scenes.json", R"(["first.json", "second.json", "third.json"])");
     dir.write("scenes/first.json", R"({"objects": [{"id": "one"}]})");
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.assetDir = dir.path();
     o.frames = 1;
     o.dump = dir / "d.json";
@@ -204,7 +204,7 @@ TEST(HeadlessRunner, ARunThatCrossesARunLimitStopsWithOneLineAndKeepsTheRecordin
     for (int i = 0; i < 800; ++i)  // all at the origin
         objects.push_back({{"id", "ball" + std::to_string(i)},
                            {"components", {{{"type", "SphereCollider"}}, {{"type", "Rigidbody"}}}}});
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.scene = dir.write("pile.json", json{{"objects", objects}}.dump());
     o.frames = 5;
     o.record = dir / "played.json";

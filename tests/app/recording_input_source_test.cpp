@@ -70,7 +70,8 @@ TEST(RecordingInputSource, WindowTouchesTheScriptDefaultsMissReplayExactly) {
         stick(0, 0, true, 8),  stick(0, 0, false, 8), stick(0, 0, false, 8), stick(1, 0, true, 9),
     };
     Engine engine;
-    app::RecordingInputSource recorder(std::make_unique<ListSource>(played));
+    ListSource list(played);
+    app::RecordingInputSource recorder(list);
     for (int64_t k = 1; k <= static_cast<int64_t>(played.size()); ++k) recorder.next(engine, k);
 
     InputScript script = InputScript::fromText(recorder.scriptText(), "recorded.json", 1.0f / 60.0f);
@@ -86,7 +87,7 @@ TEST(RecordingInputSource, WindowTouchesTheScriptDefaultsMissReplayExactly) {
 
 TEST(RecordingInputSource, TheRecordingIsKeptWhenADumpFails) {
     TempDir dir;
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.scene = test_support::testScene("walk.json");
     o.frames = 10;
     o.echoLog = false;

@@ -126,7 +126,7 @@ TEST(LevelGenerator, FirstLevelPlaysAndTheHeroStaysOnTheHomeIsland) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir data;
-        app::HeadlessOptions o;
+        app::RunOptions o;
         o.frames = 600;
         o.dataDir = data.path();
         o.dump = data / "dump.json";
@@ -180,7 +180,7 @@ TEST(LevelGenerator, ABuildListOfAnotherLengthIsRefusedAtLoad) {
     TempDir dir;
     std::filesystem::copy(platform::assetDirectory({}), dir.path(), std::filesystem::copy_options::recursive);
     dir.write("scenes/scenes.json", R"(["level1.json", "level2.json", "level3.json", "level1.json"])");
-    app::HeadlessOptions options;
+    app::RunOptions options;
     options.assetDir = dir.path();
     options.dataDir = dir / "data";
     options.frames = 1;

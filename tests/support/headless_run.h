@@ -122,7 +122,7 @@ inline RunOutcome runScene(const RunSetup& setup) {
     std::filesystem::create_directories(out.dataDir);
     if (setup.prepare) setup.prepare(out.dataDir);
 
-    app::HeadlessOptions o;
+    app::RunOptions o;
     o.scene = setup.sceneDoc.is_null() ? setup.scene : dir.write("scene.json", setup.sceneDoc.dump(2));
     o.frames = setup.frames;
     o.dataDir = out.dataDir;

@@ -4,16 +4,12 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 
 #include "app/audio/mixer_audio.h"
 #include "app/controller_rumble.h"
-#include "app/recording_input_source.h"
-#include "app/script_input_source.h"
-#include "app/script_presses.h"
 #include "app/hud/hud.h"
 #include "app/hud/object_browser.h"
 #include "app/hud/pause_menu.h"
@@ -21,18 +17,14 @@
 #include "app/render/gl.h"
 #include "app/render/mooring_marks.h"
 #include "app/render/scene_renderer.h"
+#include "app/session.h"
 #include "app/window/png_file.h"
 #include "app/window/window_backend.h"
 #include "app/window/window_input.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
-#include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
 #include "platform/device/vibration.h"
-#include "platform/scene_io/build_list.h"
-#include "platform/scene_io/scene_loader.h"
-#include "platform/scene_io/state_dump.h"
-#include "game/progress/LevelManager.h"
 
 namespace app {
 
@@ -40,30 +32,16 @@ namespace {
 
 constexpr int kMaxCatchUpFrames = 4;  // game frames per drawing at most; beyond that the game slows
 
-std::unique_ptr<platform::Scene> readStartScene(platform::Engine& engine, const std::string& path) {
-    if (path.empty()) return platform::readBuildScene(engine, 0);
-    return platform::readSceneFile(engine, path);
-}
-
-// The window's own input as the run's source, owned by the client.
-class WindowSource : public InputSource {
-public:
-    explicit WindowSource(WindowInput& input) : input_(input) {}
-    platform::FrameInput next(platform::Engine& engine, int64_t frame) override { return input_.next(engine, frame); }
-
-private:
-    WindowInput& input_;
-};
-
 class Client {
 public:
-    Client(const WindowOptions& o, WindowBackend& w, platform::Engine& e) : options_(o), win_(w), engine_(e) {}
+    Client(const WindowOptions& o, WindowBackend& w, Session& s, WindowInput& in)
+        : options_(o), win_(w), session_(s), engine_(s.engine()), input_(in) {}
 
     int run(std::ostream& err);
 
 private:
     void pumpEvents();
-    bool stepFrame(std::ostream& err);  // false: a dump asked for by the source failed
+    bool stepFrame(std::ostream& err);  // false: the run failed (a dump, a run limit)
     void render();
     void storeVolumes();
     bool writeScreenshot(std::ostream& err);
@@ -74,10 +52,9 @@ private:
 
     const WindowOptions& options_;
     WindowBackend& win_;
+    Session& session_;
     platform::Engine& engine_;
-    WindowInput input_;
-    std::unique_ptr<InputSource> source_;        // the window, a script or the autopilot
-    RecordingInputSource* recorder_ = nullptr;   // inside source_ with --record
+    WindowInput& input_;  // the session's input unless a script or the autopilot plays
     std::unique_ptr<SceneRenderer> renderer_;
     Hud hud_;
     Inspector inspector_;
@@ -86,7 +63,6 @@ private:
     CameraRig rig_;
     PoseClock poses_;
     const platform::Scene* drawnScene_ = nullptr;
-    int64_t frame_ = 0;
     bool paused_ = false;
     bool quit_ = false;
 
@@ -109,27 +85,17 @@ void Client::pumpEvents() {
 }
 
 bool Client::stepFrame(std::ostream& err) {
-    if (source_->finished()) {  // the bot is done: the window closes, as a headless run ends
-        quit_ = true;
-        return true;
-    }
-    ++frame_;
     input_.setFrameTime(frameTime());
-    try {
-        engine_.frame(source_->next(engine_, frame_));
-    } catch (const platform::RunLimitError& e) {  // the game ends as after a failed dump: the recording is kept
-        err << "isle-conquest: " << e.what() << "\n";
-        return false;
-    }
-    const platform::FrameInput& in = engine_.input();
-    rig_.update(engine_, in.deltaTime);
-    for (const std::string& path : source_->dumpsAfter(frame_)) {
-        std::string error;
-        if (!platform::writeStateDump(engine_, path, &error)) {
-            err << "isle-conquest: " << error << "\n";
+    switch (session_.step(err)) {
+        case Session::Step::Finished:  // the bot is done: the window closes, as a headless run ends
+            quit_ = true;
+            return true;
+        case Session::Step::Failed:
             return false;
-        }
+        case Session::Step::Ran:
+            break;
     }
+    rig_.update(engine_, engine_.input().deltaTime);
     return true;
 }
 
@@ -199,11 +165,12 @@ int Client::run(std::ostream& err) {
             times.add(win_.seconds() - begin, renderer_->drawCalls());
         }
         const double seconds = win_.seconds() - start;
-        if (frame_ > 0) {
-            err << "isle-conquest: " << frame_ << " frames drawn in " << seconds << " s (" << double(frame_) / seconds << " fps)\n";
+        const int64_t frames = session_.frame();
+        if (frames > 0) {
+            err << "isle-conquest: " << frames << " frames drawn in " << seconds << " s (" << double(frames) / seconds << " fps)\n";
             err << "isle-conquest: " << times.summary() << "\n";
         }
-        if (frame_ == 0) render();  // --frames 0: the scene as loaded
+        if (frames == 0) render();  // --frames 0: the scene as loaded
         if (!options_.screenshot.empty() && !writeScreenshot(err)) return 1;
         win_.present();
         return 0;
@@ -237,41 +204,18 @@ int Client::run(std::ostream& err) {
 }  // namespace
 
 int runWindow(const WindowOptions& options, std::ostream& err) {
-    // The other sources are made (and a script read whole) before the window opens.
-    std::unique_ptr<InputSource> other;
-    try {
-        if (options.run.source) other = options.run.source();
-        else if (!options.run.input.empty()) other = ScriptInputSource::fromFile(options.run.input, kHeadlessFrameTime);
-    } catch (const std::exception& e) {
-        err << e.what() << "\n";
-        return 2;
-    }
-    if (options.run.source && !other) {
-        err << "isle-conquest: the input source could not be made\n";
-        return 2;
-    }
-    const auto* script = dynamic_cast<const ScriptInputSource*>(other.get());  // stays alive with the client
-    if (!options.run.record.empty() && !recordingFolderExists(options.run.record, err)) return 2;
-    platform::EngineConfig config;
-    config.dataDir = options.run.dataDir;
-    config.assetDir = options.run.assetDir;
-    config.seed = options.run.seed;
-    config.headless = false;
-    config.buildListLength = LevelManager::kLevelScenes;
-    // As headless: a data directory that cannot hold the files stops the game before it starts.
-    // It is held for the run: a second game on it would interleave its saves with ours.
-    std::string why;
-    const auto claim = platform::claimStorageDirectory(platform::storageDirectory(config), &why);
-    if (!claim) {
-        err << "isle-conquest: " << why << "\n";
-        return 2;
-    }
-    std::unique_ptr<WindowBackend> window = openSdlWindow(options, err);
+    // The window goes last: the engine's sound and the client's GL objects close before it.
+    std::unique_ptr<WindowBackend> window;
+    WindowInput input;
+    Session session(options.run, /*headless=*/false, &input);
+    // Before the window opens: a data directory that cannot hold the files, or a broken script,
+    // stops the game before it starts.
+    if (!session.open(err)) return 2;
+    window = openSdlWindow(options, err);
     if (!window) return 1;
 
-    platform::Engine engine(config);
-    engine.log().echo = options.run.echoLog;
-    Client client(options, *window, engine);
+    platform::Engine& engine = session.startEngine();
+    Client client(options, *window, session, input);
     client.volumes_ = client.storedVolumes_ = Volumes::load(platform::Preferences::get());
     if (auto* audio = engine.get<platform::AudioService>()) {
         auto mixer = std::make_unique<MixerAudio>(client.volumes_);
@@ -279,13 +223,6 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         audio->setBackend(std::move(mixer));
     }
     if (auto* vibration = platform::vibrationService(engine)) vibration->setBackend(std::make_unique<ControllerRumble>());
-
-    client.source_ = other ? std::move(other) : std::make_unique<WindowSource>(client.input_);
-    if (!options.run.record.empty()) {
-        auto r = std::make_unique<RecordingInputSource>(std::move(client.source_));
-        client.recorder_ = r.get();
-        client.source_ = std::move(r);
-    }
     try {
         client.hud_.loadFont();
         client.renderer_ = std::make_unique<SceneRenderer>();
@@ -293,32 +230,10 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         err << "isle-conquest: " << e.what() << "\n";
         return 1;
     }
-    try {
-        std::unique_ptr<platform::Scene> start = readStartScene(engine, options.run.scene);
-        if (script && !scriptPressesNameButtons(engine, *start, script->script(), err)) return 2;
-        engine.loadSceneNow(std::move(start));
-    } catch (const platform::SceneError& e) {
-        err << e.what() << "\n";
-        return 2;
-    } catch (const platform::RunLimitError& e) {
-        err << "isle-conquest: " << e.what() << "\n";
-        return 2;
-    }
+    if (!session.loadStartScene(err)) return 2;
     int status = client.run(err);
     client.storeVolumes();  // a slider still held when the window closed
-    engine.quit();
-    if (status != 2 && !options.run.dump.empty()) {  // a failed screenshot still leaves the dump
-        std::string error;
-        if (!platform::writeStateDump(engine, options.run.dump, &error)) {
-            err << "isle-conquest: " << error << "\n";
-            status = 2;
-        }
-    }
-    // What was played is written whatever else failed, so a session is never lost.
-    if (std::string error; client.recorder_ && !client.recorder_->write(options.run.record, &error)) {
-        err << "isle-conquest: " << error << "\n";
-        if (status == 0) status = 2;
-    }
+    status = session.finish(status, err);  // a failed screenshot still leaves the dump
     client.renderer_.reset();  // its GL objects go before the context does
     return status;
 }

@@ -1,6 +1,7 @@
 // The window client: the game a person plays. An SDL2 window with an OpenGL 3.3 core context,
 // the scene drawn lit with shadows, the HUD and the inspector in Dear ImGui, sound through
-// SDL_mixer, and the same frame loop as headless runs, fed by the window (or by an input script).
+// SDL_mixer, over the same Session as headless runs (app/session.h), fed by the window's own input
+// (or by an input script or the autopilot).
 //
 // The loop is fixed-step: every game frame advances 1/60 s (the game's target frame rate), and
 // the loop paces real time to it, running a few frames per drawing when drawing is slow, so a
@@ -11,12 +12,12 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/headless_runner.h"
+#include "app/session.h"
 
 namespace app {
 
 struct WindowOptions {
-    HeadlessOptions run;      // scene, frames, input, dump, data dir, seed as for headless runs
+    RunOptions run;           // scene, frames, input, dump, data dir, seed as for headless runs
     bool framesGiven = false; // stop after run.frames frames, unpaced (as fast as drawing allows)
     std::string screenshot;   // with framesGiven: the last frame written here as a PNG
     int width = 1280, height = 720;  // window size in pixels, at least 64 x 64
