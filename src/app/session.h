@@ -6,8 +6,9 @@
 //   if (!s.open(err)) return 2;            // data directory, recording folder, input source
 //   s.startEngine();
 //   if (!s.loadStartScene(err)) return 2;  // the first scene, the script's presses checked on it
-//   while (s.frame() < options.frames && s.step(err) == Session::Step::Ran) {}
-//   return s.finish(status, err);          // quit, the final dump, the recording
+//   Session::Step step = Session::Step::Ran;
+//   while (step == Session::Step::Ran && s.frame() < options.frames) step = s.step(err);
+//   return s.finish(step == Session::Step::Failed ? 2 : 0, err);  // quit, the final dump, the recording
 #pragma once
 
 #include <cstdint>

@@ -54,7 +54,7 @@ private:
     WindowBackend& win_;
     Session& session_;
     platform::Engine& engine_;
-    WindowInput& input_;  // the session's input unless a script or the autopilot plays
+    WindowInput& input_;  // what the person does: played unless a script or the autopilot plays; the HUD reads it always
     std::unique_ptr<SceneRenderer> renderer_;
     Hud hud_;
     Inspector inspector_;
