@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/input_source.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace app {
 
