@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"

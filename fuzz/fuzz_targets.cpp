@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/render_json.h"
 #include "platform/scene_io/input_script.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/storage/binary_record.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/input_source.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace app {
 

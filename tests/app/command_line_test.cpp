@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "support/temp_dir.h"
 
 namespace {

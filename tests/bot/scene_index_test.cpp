@@ -4,7 +4,7 @@
 
 #include "bot/scene_index.h"
 #include "platform/core/component.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "support/scene_rig.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/core/type_builder.h"
 #include "platform/render/mesh_library.h"
 
 namespace scene_contract {

@@ -25,7 +25,7 @@
 
 #include "app/headless_runner.h"
 #include "app/script_input_source.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "support/temp_dir.h"
 
 namespace test_support {

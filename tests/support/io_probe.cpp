@@ -1,5 +1,7 @@
 #include "support/io_probe.h"
 
+#include "platform/core/type_builder.h"
+
 PLATFORM_REFLECT(IoProbe) {
     t.field("speed", &IoProbe::speed);
     t.field("count", &IoProbe::count);

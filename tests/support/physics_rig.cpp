@@ -1,5 +1,7 @@
 #include "support/physics_rig.h"
 
+#include "platform/core/type_builder.h"
+
 #include <algorithm>
 
 namespace physics_test {

@@ -9,6 +9,7 @@
 #include "levelgen/sections.h"
 #include "platform/core/engine.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/render_json.h"
 #include "platform/scene_io/build_list.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/storage/files.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "platform/scene_io/scene_builder.h"
 
 namespace levelgen {

@@ -21,6 +21,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/render_json.h"
 #include "platform/scene_io/scene_loader.h"
 
 using namespace platform::build;

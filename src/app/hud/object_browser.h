@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace app {
 

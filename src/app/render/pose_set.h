@@ -33,7 +33,7 @@
 
 #include "app/render/mat4.h"
 #include "platform/core/math.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace app {
 

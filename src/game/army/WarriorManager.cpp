@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object_list.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "game/player/movePlayer.h"
 #include "game/player/playerControl.h"

@@ -10,6 +10,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 #include "game/player/playerControl.h"
 #include "game/player/playerHealthControl.h"

@@ -1,5 +1,7 @@
 #include "game/army/aMemberHPManager.h"
 
+#include "platform/core/type_builder.h"
+
 #include "game/army/aMemberControl.h"
 #include "game/progress/HapticFeedback.h"
 

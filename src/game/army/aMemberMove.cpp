@@ -2,7 +2,7 @@
 
 #include "game/army/waitingArea.h"
 #include "platform/anim/animator.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/tween/tween.h"

@@ -2,6 +2,7 @@
 
 #include "game/army/WarriorManager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/type_builder.h"
 #include "platform/physics/collider.h"
 #include "game/player/movePlayer.h"
 #include "game/state/vocabulary.h"

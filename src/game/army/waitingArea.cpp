@@ -3,6 +3,7 @@
 #include "game/army/WarriorManager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(waitingArea) {
     t.field("wManager", &waitingArea::wManager)

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/type_builder.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/widgets.h"
 #include "game/player/movePlayer.h"

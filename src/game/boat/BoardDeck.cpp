@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object_list.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/widgets.h"

@@ -2,7 +2,7 @@
 
 #include "game/boat/BoatSeat.h"
 #include "platform/core/object_list.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(BoatControl) {
     t.field("BoatSeattingPosition", &BoatControl::BoatSeattingPosition)

@@ -1,7 +1,7 @@
 #include "game/boat/BoatMove.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/widgets.h"
 #include "game/player/stickSteering.h"

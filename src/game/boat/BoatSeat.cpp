@@ -1,6 +1,6 @@
 #include "game/boat/BoatSeat.h"
 
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(BoatSeat) {
     t.field("isOccupied", &BoatSeat::isOccupied).field("Rotation", &BoatSeat::Rotation);

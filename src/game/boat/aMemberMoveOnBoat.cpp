@@ -2,6 +2,7 @@
 
 #include "game/boat/BoatSeat.h"
 #include "platform/anim/animator.h"
+#include "platform/core/type_builder.h"
 #include "platform/tween/tween.h"
 #include "game/state/vocabulary.h"
 

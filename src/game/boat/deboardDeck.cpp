@@ -10,6 +10,7 @@
 #include "platform/core/object_list.h"
 #include "platform/core/scene.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation_service.h"
 #include "platform/physics/collider.h"

@@ -3,6 +3,7 @@
 #include "game/boat/BoatMove.h"
 #include "platform/anim/animator.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 #include "platform/tween/tween.h"
 #include "game/player/movePlayer.h"
 #include "game/player/playerControl.h"

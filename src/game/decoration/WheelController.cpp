@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(WheelController) {
     t.field("rotateDirection", &WheelController::rotateDirection)

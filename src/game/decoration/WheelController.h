@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 class WheelController : public platform::Behaviour {

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object_list.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/timing/sequence.h"

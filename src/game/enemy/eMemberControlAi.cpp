@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 #include "platform/timing/sequence.h"
 #include "game/player/movePlayer.h"

@@ -1,5 +1,7 @@
 #include "game/enemy/eMemberHPManager.h"
 
+#include "platform/core/type_builder.h"
+
 #include "game/enemy/eMemberControlAi.h"
 
 PLATFORM_REFLECT(eMemberHPManager) {

@@ -1,6 +1,8 @@
 #include "game/enemy/eMemberMatChange.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/type_builder.h"
+#include "platform/render/render_json.h"
 
 PLATFORM_REFLECT(eMemberMatChange) {
     t.field("Level_1", &eMemberMatChange::Level_1)

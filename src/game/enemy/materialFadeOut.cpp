@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/type_builder.h"
 #include "platform/render/renderer.h"
 
 PLATFORM_REFLECT(materialFadeOut) {

@@ -3,6 +3,7 @@
 #include "game/garrison/afkWManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(afkPositionControl) {
     t.field("afkWManager", &afkPositionControl::afkWManager)

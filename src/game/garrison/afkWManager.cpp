@@ -5,6 +5,7 @@
 #include "game/garrison/moveAFKW.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(afkWManager) {
     t.field("afkPosition", &afkWManager::afkPosition)

@@ -1,3 +1,5 @@
 #include "game/garrison/controlAFKW.h"
 
+#include "platform/core/type_builder.h"
+
 PLATFORM_REFLECT(controlAFKW) {}

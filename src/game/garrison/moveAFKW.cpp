@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/tween/tween.h"
 #include "game/state/vocabulary.h"

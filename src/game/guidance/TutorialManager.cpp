@@ -8,6 +8,7 @@
 #include "game/enemy/TownHallManager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 #include "game/player/playerControl.h"
 
 PLATFORM_REFLECT(TutorialManager) {

@@ -1,5 +1,7 @@
 #include "game/player/PlayerBase.h"
 
+#include "platform/core/type_builder.h"
+
 #include "game/player/playerControl.h"
 #include "game/player/playerHealthControl.h"
 

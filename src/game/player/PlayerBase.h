@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "game/player/controlPlayerAnimation.h"
 
 #include "platform/anim/animator.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "game/player/movePlayer.h"
 #include "game/state/vocabulary.h"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/widgets.h"
 #include "game/player/stickSteering.h"

@@ -4,6 +4,7 @@
 #include "game/enemy/eMemberHealthControl.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 #include "platform/physics/collider.h"
 #include "game/player/movePlayer.h"

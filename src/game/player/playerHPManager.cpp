@@ -1,5 +1,7 @@
 #include "game/player/playerHPManager.h"
 
+#include "platform/core/type_builder.h"
+
 #include "game/player/playerAutoAttack.h"
 #include "game/progress/HapticFeedback.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/type_builder.h"
 #include "platform/ui/widgets.h"
 
 PLATFORM_REFLECT(playerHealthControl) {

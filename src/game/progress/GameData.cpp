@@ -1,5 +1,7 @@
 #include "game/progress/GameData.h"
 
+#include "platform/core/type_builder.h"
+
 #include <cassert>
 
 bool& GameData::conquered(int i) {

@@ -6,6 +6,7 @@
 #include "game/enemy/TownHallManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_list.h"
+#include "platform/core/type_builder.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/widgets.h"
 #include "game/player/playerControl.h"

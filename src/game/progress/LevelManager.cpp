@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/widgets.h"
 #include "game/progress/GameManager.h"

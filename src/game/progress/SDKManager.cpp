@@ -1,6 +1,7 @@
 #include "game/progress/SDKManager.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/device/sdk_services.h"
 #include "game/progress/HapticFeedback.h"
 

@@ -7,6 +7,7 @@
 #include "game/enemy/TownHallManager.h"
 #include "game/garrison/afkWManager.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/storage/preferences.h"
 #include "game/progress/SaveManager.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 
 AM* AM::am = nullptr;
 

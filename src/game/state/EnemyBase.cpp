@@ -1,5 +1,7 @@
 #include "game/state/EnemyBase.h"
 
+#include "platform/core/type_builder.h"
+
 void EnemyBase::reflect(platform::FieldTable<EnemyBase>& t) {
     t.field("isPlayerInAttackRange", &EnemyBase::isPlayerInAttackRange)
         .field("isPlayerOnLand", &EnemyBase::isPlayerOnLand)

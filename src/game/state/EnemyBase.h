@@ -1,6 +1,7 @@
 // EnemyBase: the two zones of one town hall, held by TownHallManager.
 #pragma once
 
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 struct EnemyBase {

@@ -1,5 +1,7 @@
 #include "game/state/EnemyWarrior.h"
 
+#include "platform/core/type_builder.h"
+
 void EnemyWarrior::reflect(platform::FieldTable<EnemyWarrior>& t) {
     t.field("isWarriorInAttackRange", &EnemyWarrior::isWarriorInAttackRange)
         .field("AttackRange", &EnemyWarrior::AttackRange)

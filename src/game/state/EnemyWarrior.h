@@ -1,6 +1,7 @@
 // EnemyWarrior: range state of an enemy fighter, held by eMemberControlAi.
 #pragma once
 
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 struct EnemyWarrior {

@@ -1,5 +1,6 @@
 #include "game/state/HealthAttribute.h"
 
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 
 void HealthAttribute::reflect(platform::FieldTable<HealthAttribute>& t) {

@@ -1,5 +1,7 @@
 #include "game/state/PlayerWarrior.h"
 
+#include "platform/core/type_builder.h"
+
 void PlayerWarrior::reflect(platform::FieldTable<PlayerWarrior>& t) {
     t.field("isEnemyInAttackRange", &PlayerWarrior::isEnemyInAttackRange)
         .field("AttackRange", &PlayerWarrior::AttackRange)

@@ -1,6 +1,7 @@
 // PlayerWarrior: range state of a friendly fighter, held by playerHealthControl.
 #pragma once
 
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 struct PlayerWarrior {

@@ -8,6 +8,7 @@
 #include "platform/anim/animation_service.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 
 #include "platform/anim/animator_controller.h"
 #include "platform/core/component.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/anim/animator_controller.h"
 #include "platform/core/json_text.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "platform/anim/pose_part.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

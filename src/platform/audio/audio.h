@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

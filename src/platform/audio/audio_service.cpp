@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio.h"
+#include "platform/core/service_dump.h"
 
 namespace platform {
 
@@ -12,7 +13,8 @@ void AudioService::play(const AudioClip& clip, float volume) {
     if (backend_) backend_->play(clip, volume);
 }
 
-void AudioService::dump(nlohmann::ordered_json& root) const {
+void AudioService::dump(ServiceDump& out) const {
+    nlohmann::ordered_json& root = out.root;
     root["sounds"] = played_;
 }
 

@@ -28,7 +28,7 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
     AudioBackend* backend() const { return backend_.get(); }
 
-    void dump(nlohmann::ordered_json& root) const override;  // root["sounds"]
+    void dump(ServiceDump& out) const override;  // root["sounds"]
 
 private:
     std::vector<std::string> played_;

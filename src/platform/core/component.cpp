@@ -1,7 +1,7 @@
 #include "platform/core/component.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

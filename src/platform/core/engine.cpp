@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 
@@ -67,8 +67,8 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& f) {
     for (GameObject* o : snapshot) f(*o);
 }
 
-void Engine::dumpServices(nlohmann::ordered_json& root) const {
-    for (auto& slot : services_) slot.service->dump(root);
+void Engine::dumpServices(ServiceDump& out) const {
+    for (auto& slot : services_) slot.service->dump(out);
 }
 
 void Engine::runPhase(Phase p, float dt) {

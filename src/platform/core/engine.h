@@ -13,8 +13,6 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -55,6 +53,8 @@ struct RunLimitError : std::runtime_error {
 
 enum class Phase { Input, Physics, Sequences, Tweens, Navigation, Animation };
 
+struct ServiceDump;  // the state dump being written (platform/core/service_dump.h)
+
 // A service does the heavy work of one kind (physics, navigation, ...) at its phases of the frame.
 class Service {
 public:
@@ -65,7 +65,7 @@ public:
     // Called before the scene's objects are destroyed.
     virtual void sceneUnloading(Scene& /*scene*/) {}
     // Adds what this service records for state dumps (sounds, vibrations, ...).
-    virtual void dump(nlohmann::ordered_json& /*root*/) const {}
+    virtual void dump(ServiceDump& /*out*/) const {}
 };
 
 // Every engine gets the services of platform/schedule.cpp, the one list of what runs when.
@@ -113,7 +113,7 @@ public:
     template <class T, class... Args> T& addService(std::vector<Phase> phases, Args&&... args);
     template <class T> T* get() const;  // the service of type T, or derived from T; null when none
     // Lets every service add what it records to a state dump (in install order).
-    void dumpServices(nlohmann::ordered_json& root) const;
+    void dumpServices(ServiceDump& out) const;
 
     // ---- scenes ----
     Scene& scene() { return *scene_; }

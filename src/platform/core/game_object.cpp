@@ -1,8 +1,8 @@
 #include "platform/core/game_object.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

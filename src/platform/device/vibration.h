@@ -38,7 +38,7 @@ public:
     const std::vector<VibrationPulse>& pulses() const { return pulses_; }
     void setBackend(std::unique_ptr<VibrationBackend> backend) { backend_ = std::move(backend); }
     VibrationBackend* backend() const { return backend_.get(); }
-    void dump(nlohmann::ordered_json& root) const override;
+    void dump(ServiceDump& out) const override;
 
 private:
     std::vector<VibrationPulse> pulses_;

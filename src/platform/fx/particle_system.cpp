@@ -1,3 +1,4 @@
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 
 #include <cassert>

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 

@@ -1,3 +1,4 @@
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 #include "platform/core/engine.h"

@@ -1,8 +1,10 @@
+#include "platform/core/type_builder.h"
 #include "platform/physics/collider.h"
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/render_json.h"
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/core/json_text.h"
+#include "platform/render/render_json.h"
 #include "platform/scene_io/scene_loader.h"
 
 namespace platform {

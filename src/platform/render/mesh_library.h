@@ -10,7 +10,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
-#include "platform/core/reflect.h"
 
 namespace platform {
 
@@ -30,7 +29,7 @@ struct MeshError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// ---- shapes made from parameters (also reachable from mesh files, see the end of this header) ----
+// ---- shapes made from parameters (also reachable from mesh files, see the end of this header; parseMesh reads one) ----
 // Solids are centred on the origin; the axis of cylinders, capsules and cones is y.
 Mesh makeBox(Vec3 size);                                     // full extents
 Mesh makeSphere(float radius, int segments = 24);            // segments around, >= 3
@@ -52,9 +51,6 @@ Mesh makeIsland(const IslandShape& shape);  // throws MeshError for a bad outlin
 // Only the walls along an outline, from y = `bottom` up to y = `height` (an invisible fence at an
 // island's edge, so that walking off it is not possible). Throws MeshError for a bad outline.
 Mesh makeFence(const IslandShape& shape);
-
-// Reads a mesh file's contents; `source` names the file in messages. Throws MeshError.
-Mesh parseMesh(const json& doc, const std::string& source);
 
 // The library of one engine (a service: engine.get<MeshLibrary>()). Meshes are made or read on
 // first use and kept for the engine's life; the returned pointers stay valid as long as that.
@@ -85,7 +81,8 @@ private:
 };
 
 // A mesh reference in a component field. Reading one from a scene file looks the mesh up, so a bad
-// name fails the scene load with the object, the field and the mesh file in the message.
+// name fails the scene load with the object, the field and the mesh file in the message
+// (platform/render/render_json.h).
 struct MeshName {
     std::string name;
     MeshName() = default;
@@ -94,10 +91,6 @@ struct MeshName {
     bool empty() const { return name.empty(); }
     operator const std::string&() const { return name; }
     bool operator==(const MeshName&) const = default;
-};
-template <> struct FieldCodec<MeshName> {
-    static void read(MeshName& v, const json& j, const Scene& s);
-    static json write(const MeshName& v, const Scene&) { return v.name; }
 };
 
 }  // namespace platform

@@ -1,3 +1,5 @@
+#include "platform/core/type_builder.h"
+#include "platform/render/render_json.h"
 #include "platform/render/renderer.h"
 
 #include "platform/core/engine.h"

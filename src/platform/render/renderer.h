@@ -15,14 +15,8 @@ namespace platform {
 struct Material {
     std::string name;
     Color color = Color::white();  // r, g, b, a in [0, 1]; the client blends by a
+    // In scene files its name or an object (platform/render/render_json.h).
     bool operator==(const Material&) const = default;
-};
-
-// In scene files a material is its name (a white material of that name) or
-// {"name": "Level_2", "color": [r, g, b, a]}; dumps always write the object form.
-template <> struct FieldCodec<Material> {
-    static void read(Material& v, const json& j, const Scene& s);
-    static json write(const Material& v, const Scene& s);
 };
 
 class Renderer : public Component {

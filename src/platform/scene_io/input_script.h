@@ -17,7 +17,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform::build {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/json_text.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

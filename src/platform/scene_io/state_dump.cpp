@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/storage/files.h"
+#include "platform/core/service_dump.h"
 
 namespace platform {
 
@@ -129,7 +130,8 @@ json stateDump(Engine& engine) {
     root["log"] = engine.log().lines();
     root["sounds"] = json::array();
     root["vibrations"] = json::array();
-    engine.dumpServices(root);
+    ServiceDump services{root};
+    engine.dumpServices(services);
     roundFloats(root);
     return root;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/reflect.h"
 #include "platform/core/scene.h"
+#include "platform/core/type_builder.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/device/sdk_services.h"
 #include "platform/device/vibration.h"
 #include "game/progress/AndroidVibrationPlugin.h"

@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "game/state/AM.h"
 #include "support/scene_fixture.h"
 

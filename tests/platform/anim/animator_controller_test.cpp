@@ -4,7 +4,7 @@
 
 #include "support/anim_rig.h"
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 using namespace platform;
 using anim_test::AssetDir;

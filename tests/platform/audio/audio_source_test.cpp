@@ -6,6 +6,8 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_service.h"
 #include "platform/core/engine.h"
+#include "platform/core/service_dump.h"
+#include "platform/core/type_builder.h"
 
 using namespace platform;
 
@@ -52,7 +54,8 @@ TEST(AudioSource, OneShotsAreRecordedInOrderAndOverlapWithinAFrame) {
     const std::vector<std::string> all{"WSpwan", "CC", "WSpwan", "WSpwan"};
     EXPECT_EQ(service->played(), all);
     json root = json::object();
-    engine.dumpServices(root);
+    ServiceDump out{root};
+    engine.dumpServices(out);
     EXPECT_EQ(root["sounds"], json(all));
     ASSERT_EQ(heard.size(), 4u);
     EXPECT_EQ(heard[1], (std::pair<std::string, float>{"CC", 0.5f}));

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/device/native_bridge.h"
 #include "platform/device/sdk_services.h"
 #include "platform/device/vibration.h"
+#include "platform/core/service_dump.h"
 
 using namespace platform;
 using namespace platform::device;
@@ -39,7 +41,8 @@ TEST(NativeBridge, VibrationPluginPulsesReachTheCurrentEnginesRecorder) {
     EXPECT_TRUE(engine.log().lines().empty());
 
     nlohmann::ordered_json root;
-    engine.dumpServices(root);
+    ServiceDump dump{root};
+    engine.dumpServices(dump);
     EXPECT_EQ(root["vibrations"].dump(), "[[50,255],[15,10]]");
 }
 
@@ -72,7 +75,8 @@ TEST(Vibration, EveryPulseIsRecordedAndTheBackEndPlaysItClamped) {
     EXPECT_EQ(v->pulses(), (Pulses{{10, 20}, {30, 210}, {-5, 999}}));
     EXPECT_EQ(played, (Pulses{{30, 210}, {0, 255}}));
     nlohmann::ordered_json root;
-    engine.dumpServices(root);
+    ServiceDump dump{root};
+    engine.dumpServices(dump);
     EXPECT_EQ(root["vibrations"].dump(), "[[10,20],[30,210],[-5,999]]");
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 
 using namespace platform;

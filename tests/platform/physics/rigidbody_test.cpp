@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/type_builder.h"
+
 #include <algorithm>
 
 #include "support/physics_rig.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/physics_rig.h"
+#include "platform/core/type_builder.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 using namespace physics_test;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_builder.h"
+#include "platform/render/render_json.h"
 #include "platform/render/renderer.h"
 
 using namespace platform;

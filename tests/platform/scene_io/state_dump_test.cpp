@@ -4,6 +4,7 @@
 #include "platform/scene_io/state_dump.h"
 #include "support/scene_fixture.h"
 #include "support/temp_dir.h"
+#include "platform/core/service_dump.h"
 
 using namespace platform;
 
@@ -17,9 +18,9 @@ std::vector<std::string> keys(const json& j) {
 // Records a sound and a vibration the way the audio and device services do.
 class RecordingService : public Service {
 public:
-    void dump(nlohmann::ordered_json& root) const override {
-        root["sounds"].push_back("WSpwan");
-        root["vibrations"].push_back(json::array({50, 255}));
+    void dump(ServiceDump& out) const override {
+        out.root["sounds"].push_back("WSpwan");
+        out.root["vibrations"].push_back(json::array({50, 255}));
     }
 };
 }  // namespace

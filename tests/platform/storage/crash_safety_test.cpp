@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "platform/storage/files.h"
 #include "platform/storage/preferences.h"
 #include "game/progress/SaveManager.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 #include "platform/ui/ui_service.h"
 #include "platform/ui/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "platform/core/reflect.h"
+#include "platform/core/type_builder.h"
 
 #include "platform/core/json_text.h"
 

@@ -1,0 +1,3 @@
+// An engine header that passes the JSON library on.
+#pragma once
+#include "platform/codec.h"
