@@ -51,6 +51,8 @@ constexpr float kTopologyPeriod = 0.5f;     // seconds between looks for a short
 constexpr float kBoundaryRefresh = 0.25f;   // of its query range walked before walls are gathered again
 constexpr float kSlowDownRadii = 2.0f;      // the last stretch, where agents slow down
 constexpr float kTurnRadii = 3.0f;          // this near a corner an agent aims past it
+constexpr float kCornerReached = 0.01f;     // a corner this near is behind the agent
+constexpr float kResampleDrift = 0.1f;      // of its speed the wanted velocity changes before avoidance samples anew
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 float horizontalDistance(Vec3 a, Vec3 b) {
@@ -64,6 +66,7 @@ float horizontalDistance(Vec3 a, Vec3 b) {
 
 void NavigationService::Impl::step(float dt) {
     stepDt = dt;
+    ++steps;
     WorkerPool& pool = engine.workers();
     int placed = 0;
     for (const AgentRecord& r : agents) placed += r.slot >= 0;
@@ -246,6 +249,14 @@ void NavigationService::Impl::followCorridor(int s, Lane& lane) {
             w.boundaryFresh = true;
         }
     }
+    // Sharing a polygon with its target, the agent sees it: the target is the only corner.
+    if (w.corridor.getPathCount() == 1) {
+        const float* target = w.corridor.getTarget();
+        w.cornerCount = dtVdist2DSqr(target, p) > kCornerReached * kCornerReached;
+        dtVcopy(w.corners, target);
+        w.cornerFlags[0] = DT_STRAIGHTPATH_END;
+        return;
+    }
     w.cornerCount = w.corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, nav::kMaxCorners, q, filter());
     // With the second corner in sight, the corridor skips straight to it.
     if (w.cornerCount > 1) {
@@ -397,7 +408,7 @@ void NavigationService::Impl::findNeighbours(int s) {
 // The velocity Detour's sampling finds around the wanted one, clear of the neighbours and of the
 // walls the agent faces; the wanted one itself when there is nothing to avoid.
 void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
-    const Walker& w = *walkers[s];
+    Walker& w = *walkers[s];
     const float* want = &dvel[3 * s];
     dtVcopy(out, want);
     if (!avoids[s] || (want[0] == 0 && want[2] == 0)) return;
@@ -408,14 +419,49 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
         const int o = w.neighbours[i];
         q.addCircle(&pos[3 * o], radius[o], &vel[3 * o], &dvel[3 * o]);
     }
+    bool wallAhead = false;
     for (int i = 0; i < w.boundary.getSegmentCount(); ++i) {
         const float* seg = w.boundary.getSegment(i);
         if (dtTriArea2D(p, seg, seg + 3) < 0.0f) continue;  // behind it
         q.addSegment(seg, seg + 3);
+        wallAhead = wallAhead || meetsWall(s, seg);
     }
-    if (q.getObstacleSegmentCount() == 0 && !onCollisionCourse(s)) return;
-    TickClock clock(lane.libraryTicks);
-    q.sampleVelocityAdaptive(p, radius[s], maxSpeed[s], &vel[3 * s], want, out, &avoidance);
+    if (!wallAhead && !onCollisionCourse(s)) return;
+    // Every other step an agent keeps what it chose the step before, if it still wants about the
+    // same velocity: a neighbourhood changes little in a sixtieth of a second.
+    const float drift = maxSpeed[s] * kResampleDrift;
+    if (((steps + static_cast<unsigned>(s)) & 1) && w.sampledAt + 1 == steps && dtVdist2DSqr(want, w.sampledFor) < drift * drift) {
+        dtVcopy(out, w.sampled);
+        return;
+    }
+    {
+        TickClock clock(lane.libraryTicks);
+        q.sampleVelocityAdaptive(p, radius[s], maxSpeed[s], &vel[3 * s], want, out, &avoidance);
+    }
+    dtVcopy(w.sampled, out);
+    dtVcopy(w.sampledFor, want);
+    w.sampledAt = steps;
+}
+
+// Whether walking at the wanted velocity comes within the agent's radius of the wall `seg` soon
+// enough to count: the sampling weighs a wall's time to impact at double, so a wall met after
+// half the horizon changes nothing. Already touching it, only walking into it counts.
+bool NavigationService::Impl::meetsWall(int s, const float* seg) const {
+    const float* p = &pos[3 * s];
+    const float* want = &dvel[3 * s];
+    const float r = radius[s];
+    float t = 0;
+    const float d2 = dtDistancePtSegSqr2D(p, seg, seg + 3, t);
+    if (d2 < r * r) {
+        const float cx = seg[0] + (seg[3] - seg[0]) * t, cz = seg[2] + (seg[5] - seg[2]) * t;
+        return (p[0] - cx) * want[0] + (p[2] - cz) * want[2] < 0;
+    }
+    const float reach = avoidance.horizTime * 0.5f;
+    const float end[3] = {p[0] + want[0] * reach, p[1], p[2] + want[2] * reach};
+    float a = 0, b = 0;
+    if (dtIntersectSegSeg2D(p, end, seg, seg + 3, a, b) && a >= 0 && a <= 1 && b >= 0 && b <= 1) return true;
+    return dtDistancePtSegSqr2D(end, seg, seg + 3, t) < r * r || dtDistancePtSegSqr2D(seg, p, end, t) < r * r ||
+           dtDistancePtSegSqr2D(seg + 3, p, end, t) < r * r;
 }
 
 // Whether walking at the wanted velocity meets a neighbour, as it moves now, within the avoidance's
@@ -540,20 +586,27 @@ void NavigationService::Impl::writeBack(int s) {
     const Vec3 p = toVec(&pos[3 * s]);
     const Vec3 v = toVec(&vel[3 * s]);
     a.velocity_ = v;
+    // The yaw the step left it at holds unless something else has turned it since.
+    bool yawKnown = w.yawKnown && w.yawVersion == t.version() && !t.parent();
     bool wrote = false;
     if (p != r.written) {
         t.setPosition(p);
         wrote = true;
     }
     if (v.x * v.x + v.z * v.z > kTurnSpeed * kTurnSpeed) {
-        const float yaw = t.eulerAngles().y;
+        float yaw = yawKnown ? w.yaw : t.eulerAngles().y;
         const float delta = deltaAngle(yaw, yawOf(v.x, v.z));
         const float most = std::max(0.0f, a.angularSpeed) * stepDt;
         if (std::fabs(delta) > 1e-3f) {
-            t.setRotation(Quat::yaw(yaw + std::clamp(delta, -most, most)));
+            yaw = std::fmod(yaw + std::clamp(delta, -most, most) + 360.0f, 360.0f);
+            t.setRotation(Quat::yaw(yaw));
             wrote = true;
         }
+        w.yaw = yaw;
+        yawKnown = true;
     }
+    w.yawKnown = yawKnown;
+    w.yawVersion = t.version();
     if (!wrote) return;
     r.written = t.position();
     r.version = t.version();

@@ -96,6 +96,13 @@ struct Walker {
     int cornerCount = 0;
     int neighbours[kMaxNeighbours];  // slots, nearest first
     int neighbourCount = 0;
+    // The velocity the last sampling chose, for what it was chosen, and the step it was taken at.
+    float sampled[3] = {0, 0, 0};
+    float sampledFor[3] = {0, 0, 0};
+    unsigned sampledAt = 0;
+    bool yawKnown = false;    // yaw holds the object's yaw at transform version yawVersion
+    float yaw = 0;
+    unsigned yawVersion = 0;
     float topologyTimer = 0;
     bool partial = false;    // the path ends short of the requested destination
     bool cutShort = false;   // its search ran out of budget: planned again near the path's end
@@ -154,6 +161,7 @@ struct NavigationService::Impl {
     std::vector<int> gridStart, gridItems, gridCellOf, gridFill, gridRegion;
     std::vector<float> gridX, gridY, gridZ, gridHalfHeight;
     float stepDt = 0;
+    unsigned steps = 1;  // counts steps, for passes that alternate between agents; 0 is before any
 
     explicit Impl(Engine& e);
     ~Impl() { freeMesh(); }
@@ -200,6 +208,7 @@ struct NavigationService::Impl {
     void findNeighbours(int slot);
     void avoid(int slot, nav::Lane& lane, float* out);
     bool onCollisionCourse(int slot) const;
+    bool meetsWall(int slot, const float* segment) const;
     void checkArrival(int slot, nav::Lane& lane);
     bool atPathEnd(int slot, nav::Lane& lane);
     void writeBack(int slot);

@@ -249,6 +249,8 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
     w.boundary.reset();
     w.boundaryFresh = false;
     w.cornerCount = w.neighbourCount = 0;
+    w.sampledAt = 0;
+    w.yawKnown = false;
     w.mode = Mode::None;
     w.partial = w.cutShort = false;
     w.wallCheckedAt = {1e30f, 0, 0};
