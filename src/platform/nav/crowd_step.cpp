@@ -2,13 +2,13 @@
 // the passes before it wrote and writes only the fields of the agent it works on, so that its
 // agents may be split among threads in any way and a run gives the same bytes whatever the count:
 //
-//   1. replan and follow corridor: the service's steering from the NavMeshAgent's fields (a new
+//   1. on the frame's thread, the grid of the step's positions, while the workers get up; then
+//      replan and follow corridor: the service's steering from the NavMeshAgent's fields (a new
 //      path, a destination nudged along the corridor, a halt), the corridor kept short, the walls
-//      nearby, the corners ahead and the velocity the agent wants towards them (steer);
-//      then, on the frame's thread, the grid of the step's positions;
-//   2. neighbours, avoid, integrate: the nearest agents of its region, a velocity sampled around
-//      the wanted one that keeps off them and the walls, the velocity changed within the
-//      acceleration and the position it leads to;
+//      nearby, the corners ahead and the velocity the agent wants towards them (steer); and the
+//      nearest agents of its region from the grid (neighbours);
+//   2. avoid, integrate: a velocity sampled around the wanted one that keeps off the neighbours
+//      and the walls, the velocity changed within the acceleration and the position it leads to;
 //   3. separate: agents still overlapping are pushed apart, each by half, a few passes in a row;
 //      the last one also constrains to the mesh (the corridor slides along the surface) and
 //      writes back: arrival, the object's position and yaw.
@@ -52,6 +52,7 @@ constexpr float kBoundaryRefresh = 0.25f;   // of its query range walked before 
 constexpr float kSlowDownRadii = 2.0f;      // the last stretch, where agents slow down
 constexpr float kTurnRadii = 3.0f;          // this near a corner an agent aims past it
 constexpr float kCornerReached = 0.01f;     // a corner this near is behind the agent
+constexpr unsigned kSampleEvery = 3;        // an agent samples at one step in three, and keeps its choice between
 constexpr float kResampleDrift = 0.1f;      // of its speed the wanted velocity changes before avoidance samples anew
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -82,9 +83,9 @@ void NavigationService::Impl::step(float dt) {
     const auto wall0 = std::chrono::steady_clock::now();
     const uint64_t ticks0 = nav::ticks();
 
-    runPass(threaded, [this](int s, Lane& lane) { replanAndFollow(s, lane); });
     fillGrid();
-    runPass(threaded, [this](int s, Lane& lane) { neighboursAvoidIntegrate(s, lane); });
+    runPass(threaded, [this](int s, Lane& lane) { replanAndFollow(s, lane); });
+    runPass(threaded, [this](int s, Lane& lane) { avoidAndIntegrate(s, lane); });
     vel.swap(nextVel);
     for (int k = 0; k + 1 < kSeparations; ++k)
         runPass(threaded, [this, k](int s, Lane&) { separate(s, moved[k & 1], &moved[(k + 1) & 1][3 * s]); });
@@ -124,7 +125,7 @@ template <class Pass> void NavigationService::Impl::runPass(bool threaded, Pass 
     engine.workers().runLanes((count + kChunk - 1) / kChunk, task);
 }
 
-// ---------------------------------------------------------------- 1. replan and follow corridor
+// ---------------------------------------------------------------- 1. replan, follow corridor, neighbours
 
 void NavigationService::Impl::replanAndFollow(int s, Lane& lane) {
     Walker& w = *walkers[s];
@@ -134,6 +135,7 @@ void NavigationService::Impl::replanAndFollow(int s, Lane& lane) {
     steerTowardsDestination(s, lane);
     if (walking[s]) followCorridor(s, lane);
     desiredVelocity(s);
+    findNeighbours(s);
 }
 
 // Takes what the agent's fields ask for; a destination already planned for is left alone.
@@ -302,7 +304,8 @@ void NavigationService::Impl::desiredVelocity(int s) {
 
 // ---------------------------------------------------------------- the grid
 
-// Cells half as wide as the widest neighbour range; the agents sorted by cell, and beside them what a
+// Cells half as wide as the widest neighbour range (as the settings stood before the step takes
+// new ones: a range changed since only changes how many cells a search reads); the agents sorted by cell, and beside them what a
 // neighbour search tests, so that a search reads a few runs of consecutive entries (a row of
 // cells is one run). A crowd spread thin gets coarser cells, not a bigger grid.
 void NavigationService::Impl::fillGrid() {
@@ -349,10 +352,9 @@ void NavigationService::Impl::fillGrid() {
     }
 }
 
-// ---------------------------------------------------------------- 2. neighbours, avoid, integrate
+// ---------------------------------------------------------------- 2. avoid, integrate
 
-void NavigationService::Impl::neighboursAvoidIntegrate(int s, Lane& lane) {
-    findNeighbours(s);
+void NavigationService::Impl::avoidAndIntegrate(int s, Lane& lane) {
     float want[3];
     avoid(s, lane, want);
     const float* v = &vel[3 * s];
@@ -427,10 +429,11 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
         wallAhead = wallAhead || meetsWall(s, seg);
     }
     if (!wallAhead && !onCollisionCourse(s)) return;
-    // Every other step an agent keeps what it chose the step before, if it still wants about the
-    // same velocity: a neighbourhood changes little in a sixtieth of a second.
+    // Between its samplings an agent keeps what it chose last, if it still wants about the
+    // same velocity: a neighbourhood changes little in a twentieth of a second.
     const float drift = maxSpeed[s] * kResampleDrift;
-    if (((steps + static_cast<unsigned>(s)) & 1) && w.sampledAt + 1 == steps && dtVdist2DSqr(want, w.sampledFor) < drift * drift) {
+    if ((steps + static_cast<unsigned>(s)) % kSampleEvery != 0 && steps - w.sampledAt < kSampleEvery &&
+        dtVdist2DSqr(want, w.sampledFor) < drift * drift) {
         dtVcopy(out, w.sampled);
         return;
     }

@@ -195,7 +195,7 @@ struct NavigationService::Impl {
     // The passes, one agent at a time, on `lane`'s Detour objects.
     void replanAndFollow(int slot, nav::Lane& lane);
     void fillGrid();
-    void neighboursAvoidIntegrate(int slot, nav::Lane& lane);
+    void avoidAndIntegrate(int slot, nav::Lane& lane);
     void separate(int slot, const std::vector<float>& from, float* to);
     void constrainAndWriteBack(int slot, nav::Lane& lane);
     // Pieces of them.

@@ -56,7 +56,7 @@ NavigationService::Impl::Impl(Engine& e) : engine(e) {
     avoidance.gridSize = 33;
     avoidance.adaptiveDivs = 5;
     avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 2;
+    avoidance.adaptiveDepth = 1;
 }
 
 // findNearestPoly picks among polygons whose bounds touch the box, so the point it returns can lie
