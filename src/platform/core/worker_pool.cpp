@@ -53,6 +53,7 @@ void WorkerPool::setThreads(int threads) {
     threads_.clear();
     stopping_ = false;
     spinners_ = 0;
+    awake_ = threads;
     shares_ = std::make_unique<Share[]>(threads + 1);
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work(i + 1); });
 }
@@ -101,8 +102,10 @@ void WorkerPool::work(int lane) {
                              !posted(seen);
         if (sleep) {
             std::unique_lock lock(mutex_);
+            --awake_;
             for (;;) {
                 wake_.wait(lock, [&] { return posted(seen) || spinners_ > 0; });
+                ++awake_;
                 if (spinners_ > 0) {  // woken by a wake: pass it on before anything else
                     const int more = std::min(2, --spinners_);
                     lock.unlock();
@@ -114,6 +117,7 @@ void WorkerPool::work(int lane) {
                 const bool came = spinFor([&] { return posted(seen); });
                 lock.lock();
                 if (came) break;
+                --awake_;
             }
         }
         if (stopping_.load(std::memory_order_relaxed)) return;
@@ -150,11 +154,11 @@ void WorkerPool::runBatch(int base, int count) {
         // A thread between its check of the ticket and its sleep holds the mutex: it sleeps
         // before the notify, or sees the ticket.
         std::lock_guard lock(mutex_);
-        waking = spinners_ > 0;
+        waking = spinners_ > 0 || awake_ > 0;
     }
-    // Threads still being woken by a wake join when they are up; waking the sleeping ones here
-    // would cost the caller a system call each. Tasks never wait for a thread: the caller takes
-    // whatever is left.
+    // Threads awake, or still being woken by a wake, take the call; the sleeping ones are woken
+    // only when there are none, so that a wake of a few threads keeps the others asleep for the
+    // whole step. Tasks never wait for a thread: the caller takes whatever is left.
     if (!waking) wake_.notify_all();
     drain(generation_, 0);
     auto allDone = [&] { return finished_.load(std::memory_order_acquire) == count; };

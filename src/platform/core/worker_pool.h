@@ -32,7 +32,8 @@ public:
     int lanes() const { return threads() + 1; }
 
     // `tasks` tasks follow soon: as many threads as can take one get up now and spin for them
-    // (at most kSpinMicros); the caller takes a task itself.
+    // (at most kSpinMicros); the caller takes a task itself. Calls made while they are up run on
+    // them and the caller alone: a caller with little work wakes few threads.
     void wake(int tasks);
 
     // The caller has no call for a while (a step is over): threads waiting for one sleep now
@@ -68,6 +69,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     int spinners_ = 0;                    // threads still to get up for a wake, guarded by mutex_
+    int awake_ = 0;                       // threads not asleep (spinning or at work), guarded by mutex_
     uint32_t generation_ = 0;             // the caller's count of calls
     // The current call: generation << 32 | task count << 16. Claims and completions are each on
     // cache lines of their own, apart from what tasks only read.

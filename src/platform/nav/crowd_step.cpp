@@ -42,7 +42,7 @@ constexpr float kPushedDistance = 0.5f;     // an arrived agent pushed this far 
 constexpr float kNudgeDistance = 1.0f;      // a destination moved less slides along the corridor
 constexpr float kSameTarget = 1e-3f;
 constexpr float kTurnSpeed = 0.1f;          // slower agents keep their facing
-constexpr int kAgentsForThreads = 64;       // fewer agents step on the frame's own thread
+constexpr int kAgentsPerLane = 100;         // agents that keep a thread busy enough to gain from it
 constexpr int kChunk = 32;                  // agents of one task
 constexpr int kSeparations = 3;             // collision passes
 constexpr int kSearchIterations = 4096;     // a path search's budget
@@ -71,8 +71,11 @@ void NavigationService::Impl::step(float dt) {
     WorkerPool& pool = engine.workers();
     int placed = 0;
     for (const AgentRecord& r : agents) placed += r.slot >= 0;
-    const bool threaded = placed >= kAgentsForThreads && pool.threads() > 0;
-    if (threaded) pool.wake(pool.lanes());  // they get up while moved agents are placed
+    // As many threads as the crowd keeps busy: each one woken costs the machine its spinning
+    // between passes whether it has work or not.
+    const int wanted = std::min(pool.lanes(), placed / kAgentsPerLane);
+    const bool threaded = wanted > 1;
+    if (threaded) pool.wake(wanted);  // they get up while moved agents are placed and the grid filled
     placeMovedAgents();
     if (active.empty()) return;
     if (!prepareLanes(threaded ? pool.lanes() : 1)) {
