@@ -54,6 +54,7 @@ void WorkerPool::setThreads(int threads) {
     stopping_ = false;
     spinners_ = 0;
     awake_ = threads;
+    target_ = -1;
     shares_ = std::make_unique<Share[]>(threads + 1);
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work(i + 1); });
 }
@@ -67,8 +68,15 @@ void WorkerPool::wake(int tasks) {
     {
         std::lock_guard lock(mutex_);
         spinners_ = wanted;
+        target_ = wanted;
     }
     wake_.notify_one();
+}
+
+void WorkerPool::rest() {
+    resting_.store(true, std::memory_order_relaxed);
+    std::lock_guard lock(mutex_);
+    target_ = -1;
 }
 
 bool WorkerPool::posted(uint32_t seen) const {
@@ -149,17 +157,21 @@ void WorkerPool::runBatch(int base, int count) {
     for (int l = 0; l < lanes; ++l)
         shares_[l].word.store(pack(generation_, count * (l + 1) / lanes, count * l / lanes), std::memory_order_release);
     ticket_.store(pack(generation_, count, 0), std::memory_order_release);
-    bool waking;
+    int missing;
     {
         // A thread between its check of the ticket and its sleep holds the mutex: it sleeps
         // before the notify, or sees the ticket.
         std::lock_guard lock(mutex_);
-        waking = spinners_ > 0 || awake_ > 0;
+        const int up = spinners_ + awake_;
+        missing = target_ < 0 ? (up > 0 ? 0 : threads()) : target_ - up;
     }
-    // Threads awake, or still being woken by a wake, take the call; the sleeping ones are woken
-    // only when there are none, so that a wake of a few threads keeps the others asleep for the
-    // whole step. Tasks never wait for a thread: the caller takes whatever is left.
-    if (!waking) wake_.notify_all();
+    // Threads awake, or still being woken by a wake, take the call. After a wake, sleeping ones
+    // are woken only to make up the number it asked for (one may have dozed off between calls),
+    // so that a wake of a few keeps the others asleep for the whole step; without one, all of
+    // them are woken when none is up. Tasks never wait for a thread: the caller takes whatever is left.
+    if (missing >= threads()) wake_.notify_all();
+    else
+        for (int i = 0; i < missing; ++i) wake_.notify_one();
     drain(generation_, 0);
     auto allDone = [&] { return finished_.load(std::memory_order_acquire) == count; };
     if (!spinFor(allDone))

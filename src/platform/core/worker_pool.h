@@ -38,7 +38,7 @@ public:
 
     // The caller has no call for a while (a step is over): threads waiting for one sleep now
     // rather than spin. The next wake or call undoes it.
-    void rest() { resting_.store(true, std::memory_order_relaxed); }
+    void rest();
 
     // Calls task(i) for i in [0, count), on the caller and the pool's threads.
     template <class F> void run(int count, F& task) {
@@ -70,6 +70,7 @@ private:
     std::condition_variable wake_;
     int spinners_ = 0;                    // threads still to get up for a wake, guarded by mutex_
     int awake_ = 0;                       // threads not asleep (spinning or at work), guarded by mutex_
+    int target_ = -1;                     // threads the last wake asked for until a rest, -1 none; guarded by mutex_
     uint32_t generation_ = 0;             // the caller's count of calls
     // The current call: generation << 32 | task count << 16. Claims and completions are each on
     // cache lines of their own, apart from what tasks only read.

@@ -52,6 +52,7 @@ constexpr float kBoundaryRefresh = 0.25f;   // of its query range walked before 
 constexpr float kSlowDownRadii = 2.0f;      // the last stretch, where agents slow down
 constexpr float kTurnRadii = 3.0f;          // this near a corner an agent aims past it
 constexpr float kCornerReached = 0.01f;     // a corner this near is behind the agent
+constexpr unsigned kCornersEvery = 4;       // steps the corners ahead may be kept
 constexpr unsigned kSampleEvery = 3;        // an agent samples at one step in three, and keeps its choice between
 constexpr float kResampleDrift = 0.1f;      // of its speed the wanted velocity changes before avoidance samples anew
 
@@ -243,9 +244,10 @@ void NavigationService::Impl::followCorridor(int s, Lane& lane) {
     dtNavMeshQuery* q = lane.query;
     const float* p = &pos[3 * s];
     TickClock clock(lane.libraryTicks);
+    bool reshaped = false;
     if ((w.topologyTimer += stepDt) >= kTopologyPeriod) {
         w.topologyTimer = 0;
-        w.corridor.optimizePathTopology(q, filter());
+        reshaped = w.corridor.optimizePathTopology(q, filter());
     }
     if (avoids[s]) {
         const float refresh = w.queryRange * kBoundaryRefresh;
@@ -262,12 +264,25 @@ void NavigationService::Impl::followCorridor(int s, Lane& lane) {
         w.cornerFlags[0] = DT_STRAIGHTPATH_END;
         return;
     }
+    // The corners ahead move only when the agent enters another polygon, the corridor changes or
+    // the agent turns off the line to them: a few steps in a row keep them, but not near the first,
+    // where the way round it is decided.
+    const float* target = w.corridor.getTarget();
+    const float turn = radius[s] * kTurnRadii;
+    if (!reshaped && w.cornerCount > 0 && steps - w.cornersAt < kCornersEvery && w.cornersPoly == w.corridor.getFirstPoly() &&
+        w.cornersPathCount == w.corridor.getPathCount() && dtVequal(w.cornersTarget, target) &&
+        dtVdist2DSqr(p, w.corners) > turn * turn)
+        return;
     w.cornerCount = w.corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, nav::kMaxCorners, q, filter());
     // With the second corner in sight, the corridor skips straight to it.
     if (w.cornerCount > 1) {
         w.corridor.optimizePathVisibility(&w.corners[3], w.optimizeRange, q, filter());
         w.cornerCount = w.corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, nav::kMaxCorners, q, filter());
     }
+    w.cornersAt = steps;
+    w.cornersPoly = w.corridor.getFirstPoly();
+    w.cornersPathCount = w.corridor.getPathCount();
+    dtVcopy(w.cornersTarget, target);
 }
 
 // Towards the first corner at full speed; near it, towards a point past it on the next leg, so
@@ -417,19 +432,12 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
     const float* want = &dvel[3 * s];
     dtVcopy(out, want);
     if (!avoids[s] || (want[0] == 0 && want[2] == 0)) return;
-    dtObstacleAvoidanceQuery& q = *lane.avoidance;
-    q.reset();
     const float* p = &pos[3 * s];
-    for (int i = 0; i < w.neighbourCount; ++i) {
-        const int o = w.neighbours[i];
-        q.addCircle(&pos[3 * o], radius[o], &vel[3 * o], &dvel[3 * o]);
-    }
+    auto facing = [&](const float* seg) { return dtTriArea2D(p, seg, seg + 3) >= 0.0f; };
     bool wallAhead = false;
-    for (int i = 0; i < w.boundary.getSegmentCount(); ++i) {
+    for (int i = 0; i < w.boundary.getSegmentCount() && !wallAhead; ++i) {
         const float* seg = w.boundary.getSegment(i);
-        if (dtTriArea2D(p, seg, seg + 3) < 0.0f) continue;  // behind it
-        q.addSegment(seg, seg + 3);
-        wallAhead = wallAhead || meetsWall(s, seg);
+        wallAhead = facing(seg) && meetsWall(s, seg);
     }
     if (!wallAhead && !onCollisionCourse(s)) return;
     // Between its samplings an agent keeps what it chose last, if it still wants about the
@@ -439,6 +447,16 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
         dtVdist2DSqr(want, w.sampledFor) < drift * drift) {
         dtVcopy(out, w.sampled);
         return;
+    }
+    dtObstacleAvoidanceQuery& q = *lane.avoidance;
+    q.reset();
+    for (int i = 0; i < w.neighbourCount; ++i) {
+        const int o = w.neighbours[i];
+        q.addCircle(&pos[3 * o], radius[o], &vel[3 * o], &dvel[3 * o]);
+    }
+    for (int i = 0; i < w.boundary.getSegmentCount(); ++i) {
+        const float* seg = w.boundary.getSegment(i);
+        if (facing(seg)) q.addSegment(seg, seg + 3);
     }
     {
         TickClock clock(lane.libraryTicks);

@@ -94,6 +94,11 @@ struct Walker {
     unsigned char cornerFlags[kMaxCorners];
     dtPolyRef cornerPolys[kMaxCorners];
     int cornerCount = 0;
+    // What the corners were found from: the step, the corridor's first polygon, length and end.
+    unsigned cornersAt = 0;
+    dtPolyRef cornersPoly = 0;
+    int cornersPathCount = 0;
+    float cornersTarget[3] = {0, 0, 0};
     int neighbours[kMaxNeighbours];  // slots, nearest first
     int neighbourCount = 0;
     // The velocity the last sampling chose, for what it was chosen, and the step it was taken at.

@@ -81,28 +81,29 @@ TEST(WorkerPool, ALaneRunsOneTaskAtATimeAndLargeCallsRunWhole) {
     }
 }
 
-// Calls after a wake of two lanes run on those two while the other threads sleep on; with no
+// Calls after a wake of two lanes run on two at a time while the other threads sleep on; with no
 // thread awake, a call wakes them all. Each try has tasks long enough for every sleeping thread
-// to join if woken; a busy machine can put a woken thread back to sleep, so a few tries are allowed.
+// to join if woken; a busy machine can hold a thread up, so a few tries are allowed.
 TEST(WorkerPool, AWakeOfAFewKeepsTheOthersAsleep) {
     WorkerPool pool(5);
-    auto lanesUsed = [&](bool wakeFirst) {
-        std::vector<std::atomic<int>> used(pool.lanes());
-        auto task = [&](int, int lane) {
-            used[lane].store(1);
+    auto mostAtOnce = [&](bool wakeFirst) {
+        std::atomic<int> inside{0}, most{0};
+        auto task = [&](int) {
+            const int now = inside.fetch_add(1) + 1;
+            for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+            }
             std::this_thread::sleep_for(std::chrono::microseconds(300));
+            inside.fetch_sub(1);
         };
         pool.rest();
         std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kSpinMicros * 3));
         if (wakeFirst) pool.wake(2);
-        for (int call = 0; call < 4; ++call) pool.runLanes(12, task);
-        int n = 0;
-        for (auto& u : used) n += u.load();
-        return n;
+        for (int call = 0; call < 4; ++call) pool.run(12, task);
+        return most.load();
     };
     int fewest = pool.lanes(), most = 0;
-    for (int attempt = 0; attempt < 5 && fewest > 2; ++attempt) fewest = std::min(fewest, lanesUsed(true));
-    for (int attempt = 0; attempt < 5 && most < 4; ++attempt) most = std::max(most, lanesUsed(false));
+    for (int attempt = 0; attempt < 5 && fewest > 2; ++attempt) fewest = std::min(fewest, mostAtOnce(true));
+    for (int attempt = 0; attempt < 5 && most < 4; ++attempt) most = std::max(most, mostAtOnce(false));
     EXPECT_LE(fewest, 2);
     EXPECT_GE(most, 4);
 }
