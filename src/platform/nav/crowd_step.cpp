@@ -2,14 +2,16 @@
 // the passes before it wrote and writes only the fields of the agent it works on, so that its
 // agents may be split among threads in any way and a run gives the same bytes whatever the count:
 //
-//   1. on the frame's thread, the grid of the step's positions, while the workers get up; then
+//   1. on the frame's thread, the settings taken and the grid of the step's positions, while the
+//      workers get up; then per agent
 //      replan and follow corridor: the service's steering from the NavMeshAgent's fields (a new
 //      path, a destination nudged along the corridor, a halt), the corridor kept short, the walls
-//      nearby, the corners ahead and the velocity the agent wants towards them (steer); and the
-//      nearest agents of its region from the grid (neighbours);
-//   2. avoid, integrate: a velocity sampled around the wanted one that keeps off the neighbours
-//      and the walls, the velocity changed within the acceleration and the position it leads to;
-//   3. separate: agents still overlapping are pushed apart, each by half, a few passes in a row;
+//      nearby, the corners ahead and the velocity the agent wants towards them (steer); the
+//      nearest agents of its region from the grid (neighbours); and
+//      avoid, integrate: a velocity sampled around the wanted one that keeps off the neighbours
+//      as they moved and wanted to at the step's start, and off the walls; the velocity changed
+//      within the acceleration and the position it leads to;
+//   2. separate: agents still overlapping are pushed apart, each by half, a few passes in a row;
 //      the last one also constrains to the mesh (the corridor slides along the surface) and
 //      writes back: arrival, the object's position and yaw.
 //
@@ -88,8 +90,11 @@ void NavigationService::Impl::step(float dt) {
     const uint64_t ticks0 = nav::ticks();
 
     fillGrid();
-    runPass(threaded, [this](int s, Lane& lane) { replanAndFollow(s, lane); });
-    runPass(threaded, [this](int s, Lane& lane) { avoidAndIntegrate(s, lane); });
+    std::copy(dvel.begin(), dvel.end(), dvelBefore.begin());
+    runPass(threaded, [this](int s, Lane& lane) {
+        replanAndFollow(s, lane);
+        avoidAndIntegrate(s, lane);
+    });
     vel.swap(nextVel);
     for (int k = 0; k + 1 < kSeparations; ++k)
         runPass(threaded, [this, k](int s, Lane&) { separate(s, moved[k & 1], &moved[(k + 1) & 1][3 * s]); });
@@ -108,7 +113,13 @@ void NavigationService::Impl::step(float dt) {
 void NavigationService::Impl::placeMovedAgents() {
     for (AgentRecord& r : agents) {
         if (movedByCode(r)) place(r, r.agent->transform().position());
-        if (r.slot >= 0) walkers[r.slot]->record = &r;
+        if (r.slot < 0) continue;
+        nav::Walker& w = *walkers[r.slot];
+        w.record = &r;
+        // Here rather than in a pass: other agents' passes read the radius.
+        const NavMeshAgent& a = *r.agent;
+        if (a.speed != w.speed || a.acceleration != w.acceleration || a.radius != w.radius || a.height != w.height)
+            takeSettings(r.slot, a);
     }
     active.clear();
     for (int s = 0; s < static_cast<int>(region.size()); ++s)
@@ -132,10 +143,6 @@ template <class Pass> void NavigationService::Impl::runPass(bool threaded, Pass 
 // ---------------------------------------------------------------- 1. replan, follow corridor, neighbours
 
 void NavigationService::Impl::replanAndFollow(int s, Lane& lane) {
-    Walker& w = *walkers[s];
-    const NavMeshAgent& a = *w.record->agent;
-    if (a.speed != w.speed || a.acceleration != w.acceleration || a.radius != w.radius || a.height != w.height)
-        takeSettings(s, a);
     steerTowardsDestination(s, lane);
     if (walking[s]) followCorridor(s, lane);
     desiredVelocity(s);
@@ -227,14 +234,15 @@ bool NavigationService::Impl::nudgeTarget(int s, Lane& lane, Vec3 destination) {
     return true;
 }
 
-// Stops at once: no corridor to follow, and no velocity left to slow down from.
+// Stops at once: no corridor to follow, and no velocity left to slow down from (the step's
+// integration starts from rest; the velocity others see is the one it had until then).
 void NavigationService::Impl::halt(int s) {
     Walker& w = *walkers[s];
     w.corridor.reset(w.corridor.getFirstPoly(), &pos[3 * s]);
     w.cornerCount = 0;
     w.partial = w.cutShort = false;
+    w.haltedAt = steps;
     walking[s] = 0;
-    dtVset(&vel[3 * s], 0, 0, 0);
     dtVset(&dvel[3 * s], 0, 0, 0);
     w.record->agent->velocity_ = Vec3::zero();
 }
@@ -370,12 +378,13 @@ void NavigationService::Impl::fillGrid() {
     }
 }
 
-// ---------------------------------------------------------------- 2. avoid, integrate
+// ---------------------------------------------------------------- 1, continued: avoid, integrate
 
 void NavigationService::Impl::avoidAndIntegrate(int s, Lane& lane) {
     float want[3];
     avoid(s, lane, want);
-    const float* v = &vel[3 * s];
+    const float rest[3] = {0, 0, 0};
+    const float* v = walkers[s]->haltedAt == steps ? rest : &vel[3 * s];
     float* out = &nextVel[3 * s];
     float change[3];
     dtVsub(change, want, v);
@@ -452,7 +461,7 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
     q.reset();
     for (int i = 0; i < w.neighbourCount; ++i) {
         const int o = w.neighbours[i];
-        q.addCircle(&pos[3 * o], radius[o], &vel[3 * o], &dvel[3 * o]);
+        q.addCircle(&pos[3 * o], radius[o], &vel[3 * o], &dvelBefore[3 * o]);
     }
     for (int i = 0; i < w.boundary.getSegmentCount(); ++i) {
         const float* seg = w.boundary.getSegment(i);
@@ -513,7 +522,7 @@ bool NavigationService::Impl::onCollisionCourse(int s) const {
     return false;
 }
 
-// ---------------------------------------------------------------- 3. separate, constrain, write back
+// ---------------------------------------------------------------- 2. separate, constrain, write back
 
 // Where the agent at `from` goes when it steps out of the neighbours it overlaps, half the overlap
 // each; two agents on one spot part along x, the lower slot to +x.
@@ -574,6 +583,7 @@ void NavigationService::Impl::checkArrival(int s, Lane& lane) {
     const bool within = horizontalDistance(p, a.destination_) <= std::max(a.stoppingDistance, kArriveDistance);
     if (!within && !atPathEnd(s, lane)) return;
     halt(s);
+    dtVset(&vel[3 * s], 0, 0, 0);
     w.mode = Mode::Arrived;
     w.arrivedAt = p;
 }

@@ -105,6 +105,7 @@ struct Walker {
     float sampled[3] = {0, 0, 0};
     float sampledFor[3] = {0, 0, 0};
     unsigned sampledAt = 0;
+    unsigned haltedAt = 0;    // the step that last stopped it
     bool yawKnown = false;    // yaw holds the object's yaw at transform version yawVersion
     float yaw = 0;
     unsigned yawVersion = 0;
@@ -152,6 +153,7 @@ struct NavigationService::Impl {
 
     // ---- the slot table ----
     std::vector<float> pos, vel, nextVel, dvel;          // 3 floats a slot
+    std::vector<float> dvelBefore;                       // dvel as the step began, what neighbours see
     std::vector<float> moved[2];                         // collision passes: read one, write the other
     std::vector<float> radius, height, maxSpeed, maxAccel;
     std::vector<int> region;                             // -1: a free slot

@@ -182,7 +182,7 @@ bool NavigationService::Impl::growTable(int slots) {
         auto walker = std::make_unique<nav::Walker>();
         if (!walker->corridor.init(nav::kMaxPath)) return false;
         walkers.push_back(std::move(walker));
-        for (std::vector<float>* v : {&pos, &vel, &nextVel, &dvel, &moved[0], &moved[1]}) v->resize(v->size() + 3, 0.0f);
+        for (std::vector<float>* v : {&pos, &vel, &nextVel, &dvel, &dvelBefore, &moved[0], &moved[1]}) v->resize(v->size() + 3, 0.0f);
         for (std::vector<float>* v : {&radius, &height, &maxSpeed, &maxAccel}) v->push_back(0);
         region.push_back(-1);
         avoids.push_back(0);
@@ -249,7 +249,7 @@ bool NavigationService::Impl::place(AgentRecord& r, Vec3 at) {
     w.boundary.reset();
     w.boundaryFresh = false;
     w.cornerCount = w.neighbourCount = 0;
-    w.sampledAt = 0;
+    w.sampledAt = w.haltedAt = 0;
     w.yawKnown = false;
     w.mode = Mode::None;
     w.partial = w.cutShort = false;
