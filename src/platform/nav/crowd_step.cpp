@@ -429,7 +429,6 @@ void NavigationService::Impl::findNeighbours(int s) {
             }
         }
     };
-    // In a crowd the nearest are near: a quarter of the range holds them all, or the whole is searched.
     search(range);
     w.neighbourCount = n;
 }

@@ -238,6 +238,14 @@ TEST(NavMeshAgent, TurnsTowardsItsMotionAtAngularSpeed) {
     w.run(30);
     EXPECT_NEAR(yaw(), 10.0f, 1e-3f);
     EXPECT_LT(flatDistance(where(a), {5, 0, 20}), 0.1f);
+    // Turned by code while it walks, it turns back towards its motion from where the code left it.
+    a.setDestination({35, 0, 20});
+    w.run(90);
+    a.transform().setRotation(Quat::yaw(200));
+    w.run(1);
+    EXPECT_LE(std::fabs(deltaAngle(200, yaw())), most);
+    w.run(90);
+    EXPECT_NEAR(deltaAngle(yaw(), 90), 0.0f, 1.0f);
 }
 
 TEST(NavMeshAgent, SettingsApplyAtTheNextStep) {
