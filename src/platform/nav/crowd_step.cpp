@@ -451,7 +451,7 @@ void NavigationService::Impl::avoid(int s, Lane& lane, float* out) {
     // Between its samplings an agent keeps what it chose last, if it still wants about the
     // same velocity: a neighbourhood changes little in a twentieth of a second.
     const float drift = maxSpeed[s] * kResampleDrift;
-    if ((steps + static_cast<unsigned>(s)) % kSampleEvery != 0 && steps - w.sampledAt < kSampleEvery &&
+    if ((steps + static_cast<unsigned>(s)) % kSampleEvery != 0 && w.sampledAt != 0 && steps - w.sampledAt < kSampleEvery &&
         dtVdist2DSqr(want, w.sampledFor) < drift * drift) {
         dtVcopy(out, w.sampled);
         return;

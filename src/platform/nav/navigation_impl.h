@@ -101,7 +101,8 @@ struct Walker {
     float cornersTarget[3] = {0, 0, 0};
     int neighbours[kMaxNeighbours];  // slots, nearest first
     int neighbourCount = 0;
-    // The velocity the last sampling chose, for what it was chosen, and the step it was taken at.
+    // The velocity the last sampling chose, for what it was chosen, and the step it was taken at
+    // (0: none since the agent was placed).
     float sampled[3] = {0, 0, 0};
     float sampledFor[3] = {0, 0, 0};
     unsigned sampledAt = 0;
@@ -168,7 +169,7 @@ struct NavigationService::Impl {
     std::vector<int> gridStart, gridItems, gridCellOf, gridFill, gridRegion;
     std::vector<float> gridX, gridY, gridZ, gridHalfHeight;
     float stepDt = 0;
-    unsigned steps = 1;  // counts steps, for passes that alternate between agents; 0 is before any
+    unsigned steps = 1;  // counts steps (the first is 2), for stamps where 0 means never
 
     explicit Impl(Engine& e);
     ~Impl() { freeMesh(); }
