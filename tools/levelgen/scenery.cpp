@@ -183,11 +183,11 @@ std::unique_ptr<platform::Scene> sceneSoFar(const Level& level, platform::Engine
     try {
         auto* library = engine.get<platform::MeshLibrary>();
         for (const auto& [name, contents] : level.meshes) library->put(name, platform::parseMesh(contents, "meshes/" + name + ".json"));
-        return platform::readSceneJson(engine, platform::build::sceneDoc(level.objects, level.layers, level.buildIndex), level.sourceName);
-    } catch (const platform::SceneError&) {
     } catch (const platform::MeshError&) {
+        return nullptr;
     }
-    return nullptr;
+    auto scene = platform::readSceneJson(engine, platform::build::sceneDoc(level.objects, level.layers, level.buildIndex), level.sourceName);
+    return scene ? std::move(scene).value() : nullptr;
 }
 
 KeepOut placesOfPlay(const Level& level, const std::vector<std::vector<Point>>& outlines, const std::vector<Point>& hubs) {

@@ -210,11 +210,11 @@ std::shared_ptr<const Mesh> MeshLibrary::get(const std::string& name) {
                 if (!isSafeName(name))
                     throw MeshError("not a mesh name (a path inside " + dir_ + ", no '..', no leading '/')");
                 const std::string file = path(name);
-                try {
-                    e.mesh = std::make_shared<const Mesh>(parseMesh(parseJsonText(readTextFile(file), file), file));
-                } catch (const SceneError& err) {  // missing file or bad JSON, already naming the file
-                    throw MeshError(err.what());
-                }
+                const Result<std::string> text = readTextFile(file);  // a missing file or bad JSON names the file
+                if (!text) throw MeshError(text.status().message());
+                const Result<json> doc = parseJsonText(*text, file);
+                if (!doc) throw MeshError(doc.status().message());
+                e.mesh = std::make_shared<const Mesh>(parseMesh(*doc, file));
             }
         } catch (const MeshError& err) {
             e.error = "mesh '" + name + "': " + err.what();

@@ -190,7 +190,7 @@ struct Cast {
         objects.push_back(instance("defender", "d", "", {{"", {{"transform", {{"position", {10, 0, 0}}}}}}}));
         objects.push_back(object("boat", {component("BoatControl")}).at({-10, 0, 0}));
         objects.push_back(instance("warrior", "w", "boat", {{"", {{"active", true}}}}));
-        engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground", "Enemy", "Army"}), "cast"));
+        engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground", "Enemy", "Army"}), "cast").value());
     }
     platform::GameObject& obj(const std::string& id) { return *engine.scene().findById(id); }
     // The drawn items of `id`'s hierarchy, coins left out.
@@ -317,7 +317,7 @@ TEST(CoinLook, ARestingCoinLiesFlatOnTheGround) {
     json objects = json::array();
     objects.push_back(object("ground", {component("BoxCollider", {{"size", {40, 1, 40}}})}).tag("Ground").layer("Ground").at({0, -0.5f, 0}));
     objects.push_back(instance("coin", "c", "", {{"", {{"active", true}, {"transform", {{"position", {0, 2, 0}}}}}}}));
-    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin"));
+    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin").value());
     auto* rb = engine.scene().findById("c")->getComponent<platform::Rigidbody>();
     for (int i = 0; i < 300 && !rb->isKinematic; ++i) engine.runFrames(1);
     ASSERT_TRUE(rb->isKinematic) << "the coin froze on the ground";
@@ -403,7 +403,7 @@ TEST(CoinLook, APickedUpCoinFliesToTheCounter) {
     json objects = json::array();
     objects.push_back(object("ground", {component("BoxCollider", {{"size", {40, 1, 40}}})}).tag("Ground").layer("Ground").at({0, -0.5f, 0}));
     objects.push_back(instance("coin", "c", "", {{"", {{"active", true}, {"transform", {{"position", {2, 0.3f, 1}}}}}}}));
-    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin"));
+    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin").value());
     engine.runFrames(2);
     app::PoseClock clock;
     EXPECT_TRUE(app::buildDrawList(engine, clock).flights.empty());

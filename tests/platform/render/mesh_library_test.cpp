@@ -171,14 +171,13 @@ TEST(MeshLibrary, SceneNamingAMissingMeshFailsToLoadNamingTheField) {
     EngineConfig config;
     config.assetDir = dir.path();
     Engine engine(config);
-    try {
-        sceneFromJson(engine, R"([{"id": "ground", "components": [{"type": "MeshCollider", "fields": {"mesh": "isle"}}]}])");
-        ADD_FAILURE() << "loaded";
-    } catch (const SceneError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("fixture: object 'ground': component 'MeshCollider': field 'mesh': mesh 'isle': " +
-                                                  dir / "meshes/isle.json" + ": cannot open", 0), 0u)
-            << e.what();
-    }
+    const auto scene = readSceneJson(
+        engine, test_support::sceneDocument(R"([{"id": "ground", "components": [{"type": "MeshCollider", "fields": {"mesh": "isle"}}]}])"),
+        "fixture");
+    ASSERT_FALSE(scene);
+    EXPECT_EQ(scene.status().message().rfind("fixture: object 'ground': component 'MeshCollider': field 'mesh': mesh 'isle': " +
+                                                 dir / "meshes/isle.json" + ": cannot open", 0), 0u)
+        << scene.status().message();
 }
 
 // The named island through the real loop: a walker lands on its top, a boat-height body meets the
