@@ -127,10 +127,10 @@ void animatorController(const uint8_t* data, size_t size) {
 
 void meshFile(const uint8_t* data, size_t size) {
     try {
-        platform::Mesh m = platform::parseMesh(platform::parseJsonLimited(text(data, size), true), "fuzz");
-        for (int index : m.triangles)
-            if (index < 0 || static_cast<size_t>(index) >= m.positions.size()) broken("a mesh's triangles index its positions");
-    } catch (const platform::MeshError&) {
+        const auto m = platform::parseMesh(platform::parseJsonLimited(text(data, size), true), "fuzz");
+        if (!m) return;
+        for (int index : m->triangles)
+            if (index < 0 || static_cast<size_t>(index) >= m->positions.size()) broken("a mesh's triangles index its positions");
     } catch (const platform::JsonLimitError&) {
     } catch (const nlohmann::ordered_json::parse_error&) {
     }

@@ -38,8 +38,11 @@ void validate(const Level& level, const json& doc, const std::string& sceneSourc
     config.assetDir = assetDir;
     platform::Engine engine(config);
     auto* library = engine.get<platform::MeshLibrary>();
-    for (const auto& [name, contents] : level.meshes)
-        library->put(name, platform::parseMesh(contents, "meshes/" + name + ".json"));
+    for (const auto& [name, contents] : level.meshes) {
+        platform::Result<platform::Mesh> mesh = platform::parseMesh(contents, "meshes/" + name + ".json");
+        if (!mesh) throw LayoutError(mesh.status().message());
+        library->put(name, std::move(mesh).value());
+    }
     const auto scene = platform::readSceneJson(engine, doc, sceneSource);
     if (!scene) throw LayoutError(scene.status().message());  // the loader's one line as it stands
 }
@@ -51,8 +54,6 @@ auto layoutStatus(const std::string& source, F body) -> decltype(body()) {
     try {
         return body();
     } catch (const LayoutError& e) {
-        return platform::Status::failure(platform::Fault::Invalid, source, e.what());
-    } catch (const platform::MeshError& e) {
         return platform::Status::failure(platform::Fault::Invalid, source, e.what());
     }
 }
