@@ -118,8 +118,8 @@ void saveFile(const uint8_t* data, size_t size) {
 
 void animatorController(const uint8_t* data, size_t size) {
     try {
-        platform::parseAnimatorController(platform::parseJsonLimited(text(data, size), false), "fuzz");
-    } catch (const platform::ControllerError&) {
+        const auto controller = platform::parseAnimatorController(platform::parseJsonLimited(text(data, size), false), "fuzz");
+        if (!controller && controller.status().message().find('\n') != std::string::npos) broken("a controller error is one line");
     } catch (const platform::JsonLimitError&) {
     } catch (const nlohmann::ordered_json::parse_error&) {
     }
