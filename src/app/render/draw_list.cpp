@@ -410,12 +410,16 @@ const PoseSet* PoseClock::poses(platform::Engine& engine, const std::string& con
         engine.log().error("pose file not used: " + path + ": " + bytes.status().message());
         return nullptr;
     }
+    platform::json doc;
     try {
-        slot = std::make_unique<PoseSet>(
-            parsePoseSet(platform::parseJsonLimited(std::string(bytes->begin(), bytes->end()), true), path));
-    } catch (const std::exception& e) {
+        doc = platform::parseJsonLimited(std::string(bytes->begin(), bytes->end()), true);
+    } catch (const std::exception& e) {  // the parser's own words, with the line and column
         engine.log().error(std::string("pose file not used: ") + e.what());
+        return nullptr;
     }
+    platform::Result<PoseSet> set = parsePoseSet(doc, path);
+    if (!set) engine.log().error("pose file not used: " + set.status().message());
+    else slot = std::make_unique<PoseSet>(std::move(set).value());
     return slot.get();
 }
 
