@@ -75,27 +75,25 @@ platform::Result<GameData> SaveManager::decode(const std::vector<uint8_t>& bytes
     return fromValues(values);
 }
 
-std::string SaveManager::fullName(const std::string& fileName) {
-    if (platform::Status relative = platform::isStorageRelativePath(fileName); !relative) {
-        platform::log().error("save file name '" + fileName + "' refused: " + relative.message());
-        return "";
-    }
-    if (platform::isReservedStorageName(fileName)) {
-        platform::log().error("save file name '" + fileName +
-                              "' refused: it names a file the game keeps for itself (the preferences, a temporary file or a damaged copy)");
-        return "";
-    }
+platform::Result<std::string> SaveManager::fullName(const std::string& fileName) {
+    auto refuse = [&](const std::string& why) {
+        return platform::Status::failure(platform::Fault::Invalid, fileName, "save file name '" + fileName + "' refused: " + why);
+    };
+    if (platform::Status relative = platform::isStorageRelativePath(fileName); !relative) return refuse(relative.message());
+    if (platform::isReservedStorageName(fileName))
+        return refuse("it names a file the game keeps for itself (the preferences, a temporary file or a damaged copy)");
     const std::string dir = platform::storageDirectory();
-    if (platform::Status inside = platform::staysInside(dir, dir + fileName); !inside) {
-        platform::log().error("save file name '" + fileName + "' refused: " + inside.message());
-        return "";
-    }
+    if (platform::Status inside = platform::staysInside(dir, dir + fileName); !inside) return refuse(inside.message());
     return dir + fileName;
 }
 
 GameData SaveManager::Load(const std::string& fileName) {
-    const std::string full = fullName(fileName);
-    if (full.empty()) return GameData{};
+    const platform::Result<std::string> name = fullName(fileName);
+    if (!name) {
+        platform::log().error(name.status().message());
+        return GameData{};
+    }
+    const std::string& full = *name;
     platform::removeLeftoverTemporary(full);
     const platform::Result<std::vector<uint8_t>> bytes = platform::readFile(full);
     if (bytes) {
@@ -117,9 +115,12 @@ GameData SaveManager::Load(const std::string& fileName) {
 }
 
 bool SaveManager::Save(const GameData& data, const std::string& fileName) {
-    const std::string full = fullName(fileName);
-    if (full.empty()) return false;
-    if (platform::Status written = platform::writeFileAtomically(full, encode(data)); !written) {
+    const platform::Result<std::string> full = fullName(fileName);
+    if (!full) {
+        platform::log().error(full.status().message());
+        return false;
+    }
+    if (platform::Status written = platform::writeFileAtomically(*full, encode(data)); !written) {
         platform::log().error("save file not written, the old one is unchanged: " + written.message());
         return false;
     }

@@ -37,6 +37,7 @@ public:
     static std::vector<uint8_t> encode(const GameData& data);
     // The record, or a failure naming the reason when the bytes are not exactly one GameData record.
     static platform::Result<GameData> decode(const std::vector<uint8_t>& bytes);
-    // Storage directory + fileName, or the empty string (and a log line) when fileName is refused.
-    static std::string fullName(const std::string& fileName);
+    // Storage directory + fileName, or the refusal "save file name '<fileName>' refused: <why>"
+    // (Load and Save log it).
+    static platform::Result<std::string> fullName(const std::string& fileName);
 };
