@@ -15,6 +15,11 @@
 // and field, in the reader's own words), so callers pass it on word for word and add only their
 // own prefix. source() is the file, option or layout it came from. fault() tells the recoveries
 // apart where they differ (a missing save is written fresh, a damaged one kept aside, a FIFO left alone).
+//
+// A reader whose faults turn up many calls deep (a field codec inside a nested prefab, a key path
+// in a levelgen section) may throw its own exception inside its .cpp and turn it into the Status
+// at its public function; no such exception crosses a reader's header. The one exception left is
+// RunLimitError, thrown out of Engine::frame when a scene piles too many bodies at one place.
 #pragma once
 
 #include <cassert>
