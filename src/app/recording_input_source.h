@@ -38,7 +38,8 @@ private:
 };
 
 // A recording is only written at the end of a run, so its folder is checked before the first frame:
-// a failure "<path>: cannot write: No such directory '<folder>'" when `path`'s folder is not there.
+// a failure "<path>: cannot write: No such directory '<folder>'" when `path`'s folder is not there
+// (an empty path, no recording, is fine).
 platform::Status recordingFolderExists(const std::string& path);
 
 }  // namespace app
