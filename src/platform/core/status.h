@@ -18,8 +18,9 @@
 //
 // A reader whose faults turn up many calls deep (a field codec inside a nested prefab, a key path
 // in a levelgen section) may throw its own exception inside its .cpp and turn it into the Status
-// at its public function; no such exception crosses a reader's header. The one exception left is
-// RunLimitError, thrown out of Engine::frame when a scene piles too many bodies at one place.
+// at its public functions, so its callers never see it (the scene loader's SceneError, with the
+// field codecs' FieldError under it; levelgen's LayoutError). The one exception a caller still
+// meets is RunLimitError, thrown out of Engine::frame when a scene piles too many bodies at one place.
 #pragma once
 
 #include <cassert>
