@@ -5,7 +5,8 @@
 //   loadJson(engine, R"([{"id": "prop", "components": [{"type": "Rotator", "fields": {"speed": 90}}]}])");
 //   engine.runFrames(60);
 //
-// Broken JSON throws platform::SceneError with the same message a scene file would give.
+// These are for scenes that load: a broken one stops the test program with the message a scene file
+// would give. A test of a broken scene reads it with platform::readSceneJson and checks the status.
 #pragma once
 
 #include <memory>
