@@ -131,7 +131,7 @@ TEST_F(AtomicWrite, EachWriteHasATemporaryFileOfItsOwn) {
     std::vector<std::string> names;
     // Every write stops before its rename, as if the program died there.
     setWriteHookForTesting([](WriteStage stage, const std::string&) { return stage != WriteStage::TempWritten; });
-    for (int i = 0; i < 3; ++i) writeFileAtomically(file, bytesOf("x"));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(writeFileAtomically(file, bytesOf("x")));
     setWriteHookForTesting(nullptr);
     names = temporariesOf(file);
     ASSERT_EQ(names.size(), 3u);  // a planted or leftover name is passed over, not reused
