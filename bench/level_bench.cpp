@@ -21,7 +21,7 @@ void levelFrames(benchmark::State& state, int level, bool autoplay, int warmup) 
     const EngineConfig config = bench::headlessConfig("isle-level-bench");
     Engine engine(config);
     engine.log().echo = false;
-    engine.loadSceneNow(readSceneFile(engine, engine.assetRoot() + "/scenes/level" + std::to_string(level) + ".json"));
+    engine.loadSceneNow(readSceneFile(engine, engine.assetRoot() + "/scenes/level" + std::to_string(level) + ".json").value());
     bot::Autopilot bot(1);
     int64_t k = 0;
     auto input = [&] {

@@ -28,7 +28,7 @@ void BM_LoadDeepChain(benchmark::State& state) {
     const json doc = chain(state.range(0));
     for (auto _ : state) {
         Engine engine;
-        engine.loadSceneNow(readSceneJson(engine, doc, "chain.json"));
+        engine.loadSceneNow(readSceneJson(engine, doc, "chain.json").value());
         benchmark::DoNotOptimize(engine.scene().objects().size());
     }
     state.SetComplexityN(state.range(0));
@@ -37,7 +37,7 @@ BENCHMARK(BM_LoadDeepChain)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchm
 
 void BM_DumpDeepChain(benchmark::State& state) {
     Engine engine;
-    engine.loadSceneNow(readSceneJson(engine, chain(state.range(0)), "chain.json"));
+    engine.loadSceneNow(readSceneJson(engine, chain(state.range(0)), "chain.json").value());
     for (auto _ : state) benchmark::DoNotOptimize(stateDumpText(engine).size());
     state.SetComplexityN(state.range(0));
 }
@@ -49,7 +49,7 @@ void BM_PlayScript(benchmark::State& state) {
     for (int64_t k = 1; k <= n; ++k) text += (k > 1 ? "," : "") + std::string(R"({"frame": )") + std::to_string(k) + R"(, "key": "R"})";
     text += "]";
     for (auto _ : state) {
-        InputScript s = InputScript::fromText(text, "script.json", 1.0f / 60.0f);
+        InputScript s = InputScript::fromText(text, "script.json", 1.0f / 60.0f).value();
         for (int64_t k = 1; k <= n; ++k) {
             benchmark::DoNotOptimize(s.inputFor(k));
             benchmark::DoNotOptimize(s.dumpsAfter(k));

@@ -156,7 +156,7 @@ void BM_StressBattle(benchmark::State& state) {
     Engine engine(config);
     engine.log().echo = false;
     engine.workers().setThreads(0);
-    engine.loadSceneNow(readSceneJson(engine, stressScene(n), "stress scene"));
+    engine.loadSceneNow(readSceneJson(engine, stressScene(n), "stress scene").value());
     for (int h = 0; h < Layout(n).halls; ++h)
         if (GameObject* hall = engine.scene().findById(hallId(h)))
             if (auto* thm = hall->getComponent<TownHallManager>()) thm->AttackButton();

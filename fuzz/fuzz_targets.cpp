@@ -55,15 +55,13 @@ platform::EngineConfig fuzzConfig() {
 
 void sceneFile(const uint8_t* data, size_t size) {
     platform::Engine engine(fuzzConfig());
-    std::unique_ptr<platform::Scene> scene;
-    try {
-        scene = platform::readSceneText(engine, text(data, size), "fuzz.json");
-    } catch (const platform::SceneError& e) {
-        if (std::string(e.what()).find('\n') != std::string::npos) broken("a scene error is one line");
+    auto scene = platform::readSceneText(engine, text(data, size), "fuzz.json");
+    if (!scene) {
+        if (scene.status().message().find('\n') != std::string::npos) broken("a scene error is one line");
         return;
     }
     try {
-        engine.loadSceneNow(std::move(scene));
+        engine.loadSceneNow(std::move(scene).value());
         engine.runFrames(2);
     } catch (const platform::RunLimitError& e) {  // bodies piled at one place: the run stops with one line
         if (std::string(e.what()).find('\n') != std::string::npos) broken("a run limit error is one line");
@@ -71,13 +69,13 @@ void sceneFile(const uint8_t* data, size_t size) {
 }
 
 void inputScript(const uint8_t* data, size_t size) {
-    try {
-        platform::InputScript s = platform::InputScript::fromText(text(data, size), "fuzz.json", 1.0f / 60.0f);
-        for (int64_t f = 1; f <= 3; ++f) s.inputFor(f);
-        s.inputFor(s.lastFrame());
-    } catch (const platform::ScriptError& e) {
-        if (std::string(e.what()).find('\n') != std::string::npos) broken("a script error is one line");
+    auto s = platform::InputScript::fromText(text(data, size), "fuzz.json", 1.0f / 60.0f);
+    if (!s) {
+        if (s.status().message().find('\n') != std::string::npos) broken("a script error is one line");
+        return;
     }
+    for (int64_t f = 1; f <= 3; ++f) s->inputFor(f);
+    s->inputFor(s->lastFrame());
 }
 
 void preferencesFile(const uint8_t* data, size_t size) {
@@ -90,9 +88,8 @@ void preferencesFile(const uint8_t* data, size_t size) {
     platform::Preferences first(file, log);
     if (!log.lines().empty()) {
         // Refused: the bytes must be kept aside, whole.
-        std::vector<uint8_t> kept;
-        if (platform::readFile(file + ".damaged", kept) != platform::FileStatus::Ok ||
-            kept != std::vector<uint8_t>(data, data + size))
+        const auto kept = platform::readFile(file + ".damaged");
+        if (!kept || *kept != std::vector<uint8_t>(data, data + size))
             broken("a refused preferences file is kept aside byte for byte");
         return;
     }
@@ -100,33 +97,29 @@ void preferencesFile(const uint8_t* data, size_t size) {
     if (!first.save()) broken("an accepted store can be saved");
     platform::Preferences again(file, log);
     if (!log.lines().empty()) broken("a saved store reads back without complaint");
-    std::vector<uint8_t> a, b;
-    platform::readFile(file, a);
+    const auto a = platform::readFile(file);
     again.save();
-    platform::readFile(file, b);
-    if (a != b) broken("saving what was read gives the same bytes");
+    const auto b = platform::readFile(file);
+    if (!a || !b || *a != *b) broken("saving what was read gives the same bytes");
 }
 
 void saveFile(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
-    platform::record::Object o;
-    if (platform::record::decode(bytes, o)) {
-        platform::record::Object back;
-        if (!platform::record::decode(platform::record::encode(o), back) || back.className != o.className ||
-            back.members.size() != o.members.size())
+    if (const auto o = platform::record::decode(bytes)) {
+        const auto back = platform::record::decode(platform::record::encode(*o));
+        if (!back || back->className != o->className || back->members.size() != o->members.size())
             broken("a decoded record encodes and decodes again");
     }
-    GameData d;
-    if (SaveManager::decode(bytes, d)) {
-        GameData back;
-        if (!SaveManager::decode(SaveManager::encode(d), back) || !(back == d)) broken("a decoded GameData round-trips");
+    if (const auto d = SaveManager::decode(bytes)) {
+        const auto back = SaveManager::decode(SaveManager::encode(*d));
+        if (!back || !(*back == *d)) broken("a decoded GameData round-trips");
     }
 }
 
 void animatorController(const uint8_t* data, size_t size) {
     try {
-        platform::parseAnimatorController(platform::parseJsonLimited(text(data, size), false), "fuzz");
-    } catch (const platform::ControllerError&) {
+        const auto controller = platform::parseAnimatorController(platform::parseJsonLimited(text(data, size), false), "fuzz");
+        if (!controller && controller.status().message().find('\n') != std::string::npos) broken("a controller error is one line");
     } catch (const platform::JsonLimitError&) {
     } catch (const nlohmann::ordered_json::parse_error&) {
     }
@@ -134,10 +127,10 @@ void animatorController(const uint8_t* data, size_t size) {
 
 void meshFile(const uint8_t* data, size_t size) {
     try {
-        platform::Mesh m = platform::parseMesh(platform::parseJsonLimited(text(data, size), true), "fuzz");
-        for (int index : m.triangles)
-            if (index < 0 || static_cast<size_t>(index) >= m.positions.size()) broken("a mesh's triangles index its positions");
-    } catch (const platform::MeshError&) {
+        const auto m = platform::parseMesh(platform::parseJsonLimited(text(data, size), true), "fuzz");
+        if (!m) return;
+        for (int index : m->triangles)
+            if (index < 0 || static_cast<size_t>(index) >= m->positions.size()) broken("a mesh's triangles index its positions");
     } catch (const platform::JsonLimitError&) {
     } catch (const nlohmann::ordered_json::parse_error&) {
     }

@@ -50,12 +50,10 @@ std::string helpText() {
            "line or broken scene or script file.\n";
 }
 
-bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
-    out = CommandLine{};
-    auto bad = [&](const std::string& why) {
-        error = why;
-        return false;
-    };
+platform::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine out;
+    std::string at = "command line";  // the option being read, for the failure's source
+    auto bad = [&](const std::string& why) { return platform::Status::failure(platform::Fault::Invalid, at, why); };
     std::vector<std::string> given;
     bool sizeGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -67,6 +65,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 name = name.substr(0, eq);
                 inlineValue = true;
             }
+        at = name;
         if (name == "--help" || name == "-h" || name == "--headless" || name == "--autoplay" || name == "--fullscreen") {
             if (inlineValue) return bad(name + " takes no value");
             (name == "--headless" ? out.headless : name == "--autoplay" ? out.autoplay : name == "--fullscreen" ? out.fullscreen : out.help) = true;
@@ -112,6 +111,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.run.dataDir = value;
         }
     }
+    at = "command line";
     if (out.headless && !out.help && !out.framesGiven && !out.autoplay) return bad("--headless needs --frames N");
     if (std::find(given.begin(), given.end(), "--levels") != given.end() && !out.autoplay)
         return bad("--levels goes with --autoplay");
@@ -119,16 +119,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (out.headless && (!out.screenshot.empty() || out.fullscreen || sizeGiven))
         return bad(std::string(out.fullscreen ? "--fullscreen" : sizeGiven ? "--size" : "--screenshot") + " needs the window (not --headless)");
     if (!out.screenshot.empty() && !out.framesGiven) return bad("--screenshot needs --frames N");
-    return true;
+    return out;
 }
 
 int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine cl;
-    std::string error;
-    if (!parseCommandLine(args, cl, error)) {
-        err << "isle-conquest: " << error << " (see --help)\n";
+    const platform::Result<CommandLine> parsed = parseCommandLine(args);
+    if (!parsed) {
+        err << "isle-conquest: " << parsed.status().message() << " (see --help)\n";
         return 2;
     }
+    const CommandLine& cl = *parsed;
     if (cl.help) {
         out << helpText();
         return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "platform/core/status.h"
 
 namespace app {
 
@@ -29,8 +30,9 @@ struct CommandLine {
     int width = 1280, height = 720;  // window only: --size WxH
 };
 
-// Parses the arguments after the program name. Returns false with one line in `error`.
-bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+// Parses the arguments after the program name. A failure's message is one line without the
+// program's name ("--frames needs a value"); its source is the option or argument at fault.
+platform::Result<CommandLine> parseCommandLine(const std::vector<std::string>& args);
 
 const char* usageLine();
 std::string helpText();

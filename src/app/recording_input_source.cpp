@@ -1,7 +1,6 @@
 #include "app/recording_input_source.h"
 
 #include <filesystem>
-#include <ostream>
 
 #include "platform/storage/files.h"
 
@@ -40,16 +39,16 @@ std::string RecordingInputSource::scriptText() const {
     return text + "]\n";
 }
 
-bool RecordingInputSource::write(const std::string& path, std::string* error) const {
-    return platform::writeOutputFile(path, scriptText(), error);
+platform::Status RecordingInputSource::write(const std::string& path) const {
+    return platform::writeOutputFile(path, scriptText());
 }
 
-bool recordingFolderExists(const std::string& path, std::ostream& err) {
+platform::Status recordingFolderExists(const std::string& path) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     std::error_code ec;
-    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return true;
-    err << "isle-conquest: " << path << ": cannot write: No such directory '" << parent.string() << "'\n";
-    return false;
+    if (parent.empty() || std::filesystem::is_directory(parent, ec)) return {};
+    return platform::Status::failure(platform::Fault::Missing, path,
+                                     path + ": cannot write: No such directory '" + parent.string() + "'");
 }
 
 }  // namespace app

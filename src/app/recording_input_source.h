@@ -5,10 +5,11 @@
 // the frame time is the player's own (headless runs use a fixed one).
 #pragma once
 
-#include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "platform/core/input_source.h"
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 
 namespace app {
@@ -27,9 +28,8 @@ public:
     // The script so far: a JSON list, one entry a line.
     std::string scriptText() const;
     // Writes the script to `path` (through a fresh temporary file, never a planted link, so a
-    // failed write leaves an older file whole). A missing folder is an error, as for dumps. False
-    // with one line in `error`.
-    bool write(const std::string& path, std::string* error) const;
+    // failed write leaves an older file whole). A missing folder is an error, as for dumps.
+    platform::Status write(const std::string& path) const;
 
 private:
     InputSource& inner_;
@@ -38,7 +38,8 @@ private:
 };
 
 // A recording is only written at the end of a run, so its folder is checked before the first frame:
-// false, with one line on `err`, when `path`'s folder is not there.
-bool recordingFolderExists(const std::string& path, std::ostream& err);
+// a failure "<path>: cannot write: No such directory '<folder>'" when `path`'s folder is not there
+// (an empty path, no recording, is fine).
+platform::Status recordingFolderExists(const std::string& path);
 
 }  // namespace app

@@ -2,8 +2,10 @@
 
 namespace app {
 
-std::unique_ptr<ScriptInputSource> ScriptInputSource::fromFile(const std::string& path, float frameTime) {
-    return std::make_unique<ScriptInputSource>(platform::InputScript::fromFile(path, frameTime));
+platform::Result<std::unique_ptr<ScriptInputSource>> ScriptInputSource::fromFile(const std::string& path, float frameTime) {
+    platform::Result<platform::InputScript> script = platform::InputScript::fromFile(path, frameTime);
+    if (!script) return script.status();
+    return std::make_unique<ScriptInputSource>(std::move(script).value());
 }
 
 platform::FrameInput ScriptInputSource::next(platform::Engine& /*engine*/, int64_t frame) {

@@ -15,8 +15,8 @@ using platform::InputSource;
 class ScriptInputSource : public InputSource {
 public:
     explicit ScriptInputSource(platform::InputScript script) : script_(std::move(script)) {}
-    // Throws platform::ScriptError (one line) when the file cannot be used.
-    static std::unique_ptr<ScriptInputSource> fromFile(const std::string& path, float frameTime);
+    // A failure of one line naming the file (and the entry) when the file cannot be used.
+    static platform::Result<std::unique_ptr<ScriptInputSource>> fromFile(const std::string& path, float frameTime);
 
     platform::FrameInput next(platform::Engine& engine, int64_t frame) override;
     std::vector<std::string> dumpsAfter(int64_t frame) const override { return script_.dumpsAfter(frame); }

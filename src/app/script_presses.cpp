@@ -1,7 +1,6 @@
 #include "app/script_presses.h"
 
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 
@@ -26,34 +25,24 @@ void addButtonNames(const platform::Scene& scene, std::set<std::string>& names) 
 
 }  // namespace
 
-bool scriptPressesNameButtons(platform::Engine& engine, const platform::Scene& start, const platform::InputScript& script,
-                              std::ostream& err) {
+platform::Status scriptPressesNameButtons(platform::Engine& engine, const platform::Scene& start, const platform::InputScript& script) {
     const auto presses = script.presses();
-    if (presses.empty()) return true;
+    if (presses.empty()) return {};
     std::set<std::string> names;
     addButtonNames(start, names);
     addButtonNames(engine.persistentScene(), names);
-    int builds = 0;
-    try {
-        builds = static_cast<int>(platform::readBuildList(engine.assetRoot()).size());
-    } catch (const std::exception&) {
-        // No build list: only the start scene's buttons count.
-    }
-    for (int i = 0; i < builds; ++i) {
-        try {
-            std::unique_ptr<platform::Scene> s = platform::readBuildScene(engine, i);
-            addButtonNames(*s, names);
-        } catch (const std::exception&) {
-            // A broken build scene is reported when it is loaded; it names no buttons here.
-        }
-    }
+    // No build list: only the start scene's buttons count.
+    const auto list = platform::readBuildList(engine.assetRoot());
+    const int builds = list ? static_cast<int>(list->size()) : 0;
+    for (int i = 0; i < builds; ++i)
+        // A broken build scene is reported when it is loaded; it names no buttons here.
+        if (const auto s = platform::readBuildScene(engine, i)) addButtonNames(**s, names);
     for (const auto& p : presses)
-        if (!names.count(p.name)) {
-            err << script.file() << ": entry " << p.entry << ": press '" << p.name
-                << "' names no button of the game's scenes (an object id or a button's operation)\n";
-            return false;
-        }
-    return true;
+        if (!names.count(p.name))
+            return platform::Status::failure(platform::Fault::Invalid, script.file(),
+                                             script.file() + ": entry " + std::to_string(p.entry) + ": press '" + p.name +
+                                                 "' names no button of the game's scenes (an object id or a button's operation)");
+    return {};
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // build (a press may be meant for a level loaded later). A typo then costs no run.
 #pragma once
 
-#include <iosfwd>
+#include "platform/core/status.h"
 
 namespace platform {
 class Engine;
@@ -13,9 +13,8 @@ class Scene;
 
 namespace app {
 
-// `start` is the run's first scene, read but not live yet. False, with one line on `err` naming
-// the file, the entry and the press, when a press names no button anywhere.
-bool scriptPressesNameButtons(platform::Engine& engine, const platform::Scene& start, const platform::InputScript& script,
-                              std::ostream& err);
+// `start` is the run's first scene, read but not live yet. A failure of one line naming the file,
+// the entry and the press, when a press names no button anywhere.
+platform::Status scriptPressesNameButtons(platform::Engine& engine, const platform::Scene& start, const platform::InputScript& script);
 
 }  // namespace app

@@ -27,10 +27,9 @@ public:
 };
 
 bool dumpTo(platform::Engine& engine, const std::string& path, std::ostream& err) {
-    std::string error;
-    if (platform::writeStateDump(engine, path, &error)) return true;
-    err << "isle-conquest: " << error << "\n";
-    return false;
+    const platform::Status dumped = platform::writeStateDump(engine, path);
+    if (!dumped) err << "isle-conquest: " << dumped.message() << "\n";
+    return dumped.ok();
 }
 
 }  // namespace
@@ -43,30 +42,37 @@ Session::~Session() = default;
 bool Session::open(std::ostream& err) {
     platform::EngineConfig config;
     config.dataDir = options_.dataDir;
-    std::string why;
-    claim_ = platform::claimStorageDirectory(platform::storageDirectory(config), &why);
-    if (!claim_) {
-        err << "isle-conquest: " << why << "\n";
+    auto claim = platform::claimStorageDirectory(platform::storageDirectory(config));
+    if (!claim) {
+        err << "isle-conquest: " << claim.status().message() << "\n";
         return false;
     }
-    if (!options_.record.empty() && !recordingFolderExists(options_.record, err)) return false;
-    try {
-        if (options_.source) {
-            made_ = options_.source();
-            if (!made_) {
-                err << "isle-conquest: the input source could not be made\n";
-                return false;
-            }
-        } else if (!options_.input.empty()) {
-            auto script = ScriptInputSource::fromFile(options_.input, kHeadlessFrameTime);
-            script_ = script.get();
-            made_ = std::move(script);
-        } else if (!input_) {
-            made_ = std::make_unique<NoInput>();
-        }
-    } catch (const std::exception& e) {
-        err << e.what() << "\n";
+    claim_ = std::move(claim).value();
+    if (platform::Status folder = recordingFolderExists(options_.record); !folder) {
+        err << "isle-conquest: " << folder.message() << "\n";
         return false;
+    }
+    if (options_.source) {
+        try {
+            made_ = options_.source();
+        } catch (const std::exception& e) {  // the factory's own
+            err << e.what() << "\n";
+            return false;
+        }
+        if (!made_) {
+            err << "isle-conquest: the input source could not be made\n";
+            return false;
+        }
+    } else if (!options_.input.empty()) {
+        auto script = ScriptInputSource::fromFile(options_.input, kHeadlessFrameTime);
+        if (!script) {
+            err << script.status().message() << "\n";
+            return false;
+        }
+        script_ = script->get();
+        made_ = std::move(script).value();
+    } else if (!input_) {
+        made_ = std::make_unique<NoInput>();
     }
     if (made_) input_ = made_.get();
     if (!options_.record.empty()) recorder_ = std::make_unique<RecordingInputSource>(*input_);
@@ -87,14 +93,17 @@ platform::Engine& Session::startEngine() {
 
 bool Session::loadStartScene(std::ostream& err) {
     platform::Engine& engine = *engine_;
-    try {
-        std::unique_ptr<platform::Scene> start =
-            options_.scene.empty() ? platform::readBuildScene(engine, 0) : platform::readSceneFile(engine, options_.scene);
-        if (script_ && !scriptPressesNameButtons(engine, *start, script_->script(), err)) return false;
-        engine.loadSceneNow(std::move(start));
-    } catch (const platform::SceneError& e) {
-        err << e.what() << "\n";
+    auto start = options_.scene.empty() ? platform::readBuildScene(engine, 0) : platform::readSceneFile(engine, options_.scene);
+    if (!start) {
+        err << start.status().message() << "\n";
         return false;
+    }
+    if (platform::Status named = script_ ? scriptPressesNameButtons(engine, **start, script_->script()) : platform::Status{}; !named) {
+        err << named.message() << "\n";
+        return false;
+    }
+    try {
+        engine.loadSceneNow(std::move(start).value());
     } catch (const platform::RunLimitError& e) {
         err << "isle-conquest: " << e.what() << "\n";
         return false;
@@ -120,8 +129,8 @@ Session::Step Session::step(std::ostream& err) {
 int Session::finish(int status, std::ostream& err) {
     engine_->quit();
     if (status != 2 && !options_.dump.empty() && !dumpTo(*engine_, options_.dump, err)) status = 2;
-    if (std::string error; recorder_ && !recorder_->write(options_.record, &error)) {
-        err << "isle-conquest: " << error << "\n";
+    if (platform::Status written = recorder_ ? recorder_->write(options_.record) : platform::Status{}; !written) {
+        err << "isle-conquest: " << written.message() << "\n";
         if (status == 0) status = 2;
     }
     return status;

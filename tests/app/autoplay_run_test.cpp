@@ -18,9 +18,9 @@ struct Printed {
 Printed autoplay(std::vector<std::string> args) {
     test_support::TempDir dir;
     args.insert(args.end(), {"--headless", "--autoplay", "--data-dir", dir / "data"});
-    app::CommandLine cl;
-    std::string error;
-    EXPECT_TRUE(app::parseCommandLine(args, cl, error)) << error;
+    auto parsed = app::parseCommandLine(args);
+    EXPECT_TRUE(parsed) << parsed.status().message();
+    app::CommandLine cl = parsed ? *parsed : app::CommandLine{};
     cl.run.echoLog = false;
     std::ostringstream out, err;
     const int status = app::runAutoplay(cl, out, err);

@@ -38,12 +38,10 @@ const std::string kDeep = ISLE_TEST_DIR "/fuzz/scene/regress-deep-nesting.json";
 }  // namespace
 
 TEST(CommandLine, ParsesEveryOptionInBothForms) {
-    app::CommandLine cl;
-    std::string error;
-    ASSERT_TRUE(app::parseCommandLine({"--headless", "--scene", "s.json", "--frames=600", "--input", "in.json", "--record=rec.json", "--dump=out.json",
-                                       "--data-dir", "/tmp/d", "--seed", "4294967295"},
-                                      cl, error))
-        << error;
+    const auto parsed = app::parseCommandLine({"--headless", "--scene", "s.json", "--frames=600", "--input", "in.json", "--record=rec.json",
+                                               "--dump=out.json", "--data-dir", "/tmp/d", "--seed", "4294967295"});
+    ASSERT_TRUE(parsed) << parsed.status().message();
+    const app::CommandLine& cl = *parsed;
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.run.scene, "s.json");
     EXPECT_EQ(cl.run.frames, 600);
@@ -73,8 +71,9 @@ TEST(CommandLine, ParsesEveryOptionInBothForms) {
     };
     for (const auto& [args, message] : bad) {
         SCOPED_TRACE(message);
-        EXPECT_FALSE(app::parseCommandLine(args, cl, error));
-        EXPECT_EQ(error, message);
+        const auto refused = app::parseCommandLine(args);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.status().message(), message);
     }
 }
 

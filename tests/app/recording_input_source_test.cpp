@@ -74,7 +74,7 @@ TEST(RecordingInputSource, WindowTouchesTheScriptDefaultsMissReplayExactly) {
     app::RecordingInputSource recorder(list);
     for (int64_t k = 1; k <= static_cast<int64_t>(played.size()); ++k) recorder.next(engine, k);
 
-    InputScript script = InputScript::fromText(recorder.scriptText(), "recorded.json", 1.0f / 60.0f);
+    InputScript script = InputScript::fromText(recorder.scriptText(), "recorded.json", 1.0f / 60.0f).value();
     for (int64_t k = 1; k <= static_cast<int64_t>(played.size()); ++k) {
         SCOPED_TRACE(k);
         const StickInput got = script.inputFor(k).stick, want = played[k - 1].stick;

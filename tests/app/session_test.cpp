@@ -140,8 +140,8 @@ TEST(Session, FailuresEndBothDriversWithTheSameLineAndStatus) {
         TempDir a, b;
         std::unique_ptr<platform::StorageDirectoryClaim> otherGameA, otherGameB;
         if (c.busyDataDir) {
-            otherGameA = platform::claimStorageDirectory(a / "data");
-            otherGameB = platform::claimStorageDirectory(b / "data");
+            otherGameA = platform::claimStorageDirectory(a / "data").value();
+            otherGameB = platform::claimStorageDirectory(b / "data").value();
             ASSERT_TRUE(otherGameA && otherGameB);
         }
         const Ended byHeadless = headless(walkRun(a, c.script));

@@ -21,7 +21,7 @@ TEST(AutopilotStick, WalksTheHeroAlongTheWorldDirectionItAimsAt) {
     for (Vec3 aim : directions) {
         SCOPED_TRACE(testing::Message() << "aim (" << aim.x << ", " << aim.z << ")");
         platform::Engine engine;
-        platform::loadSceneFile(engine, test_support::testScene("walk.json"));
+        ASSERT_TRUE(platform::loadSceneFile(engine, test_support::testScene("walk.json")));
         platform::GameObject* hero = engine.scene().find("Player");
         ASSERT_NE(hero, nullptr);
         StickControl stick;

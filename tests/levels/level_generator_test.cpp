@@ -32,12 +32,8 @@ struct LayoutFixture {
         dir.write("levels/level1.json", layout);
     }
     std::string error() {
-        try {
-            levelgen::generateAll(dir.path());
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "no error";
+        const auto files = levelgen::generateAll(dir.path());
+        return files ? "no error" : files.status().message();
     }
 };
 
@@ -50,17 +46,17 @@ const char* kSmallLayout = R"({
 
 TEST(LevelGenerator, RegeneratingTheLevelsGivesTheCommittedFiles) {
     const std::string assets = platform::assetDirectory({});
-    const auto files = levelgen::generateAll(assets);
+    const auto files = levelgen::generateAll(assets).value();
     ASSERT_FALSE(files.empty());
     EXPECT_EQ(lines(levelgen::staleFiles(files, assets)), "")
         << "run build/levelgen --all and commit the result";
-    EXPECT_EQ(levelgen::generateAll(assets), files);  // the same bytes every time
+    EXPECT_EQ(levelgen::generateAll(assets).value(), files);  // the same bytes every time
 }
 
 TEST(LevelGenerator, CheckFindsEditedMissingAndLeftOverFiles) {
     LayoutFixture f(kSmallLayout);
-    const auto files = levelgen::generateAll(f.dir.path());
-    levelgen::writeFiles(files, f.dir.path());
+    const auto files = levelgen::generateAll(f.dir.path()).value();
+    ASSERT_TRUE(levelgen::writeFiles(files, f.dir.path()));
     EXPECT_EQ(lines(levelgen::staleFiles(files, f.dir.path())), "");
 
     f.dir.write("scenes/level1.json", "{}");
@@ -152,7 +148,7 @@ TEST(LevelGenerator, FirstLevelPlaysAndTheHeroStaysOnTheHomeIsland) {
 // The game plays as many level scenes as LevelManager::kLevelScenes, in turn: a layout more (or
 // less), or a build list that names other scenes, is a level that would never be played.
 TEST(LevelGenerator, TheLayoutsAndTheBuildListMatchTheLevelScenesTheGamePlays) {
-    EXPECT_NO_THROW(levelgen::checkLevelCount(platform::assetDirectory({})));
+    EXPECT_TRUE(levelgen::checkLevelCount(platform::assetDirectory({})));
     struct Case { const char* what; std::vector<std::string> layouts; std::string list; std::string message; } cases[] = {
         {"a fourth layout", {"level1", "level2", "level3", "level4"}, R"(["level1.json", "level2.json", "level3.json"])",
          "4 layout files; the game plays 3 level scenes in turn"},
@@ -165,13 +161,8 @@ TEST(LevelGenerator, TheLayoutsAndTheBuildListMatchTheLevelScenesTheGamePlays) {
         TempDir dir;
         for (const std::string& name : c.layouts) dir.write("levels/" + name + ".json", kSmallLayout);
         dir.write("scenes/scenes.json", c.list);
-        std::string error = "no error";
-        try {
-            levelgen::checkLevelCount(dir.path());
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        const platform::Status checked = levelgen::checkLevelCount(dir.path());
+        EXPECT_NE(checked.message().find(c.message), std::string::npos) << c.what << ": " << checked.message();
     }
 }
 

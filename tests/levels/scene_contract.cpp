@@ -430,10 +430,10 @@ private:
             const Component* r = o->getComponent("Renderer");
             const json mesh = r ? r->type().field("mesh")->write(*r, scene_) : json();
             std::shared_ptr<const platform::Mesh> m;
-            try {
-                m = mesh.is_string() && library ? library->get(mesh.get<std::string>()) : nullptr;
-            } catch (const platform::MeshError& e) {
-                breach(label(*o) + ": " + e.what());
+            if (mesh.is_string() && library) {
+                const auto found = library->get(mesh.get<std::string>());
+                if (found) m = *found;
+                else breach(label(*o) + ": " + found.status().message());
             }
             if (!m) continue;
             std::map<std::string, bool> reported;

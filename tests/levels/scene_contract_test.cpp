@@ -18,7 +18,7 @@ std::string lines(const std::vector<std::string>& v) {
 
 json levelDocument(const std::string& file) {
     const std::string path = platform::assetDirectory({}) + "/scenes/" + file;
-    return platform::parseJsonText(platform::readTextFile(path), path);
+    return platform::parseJsonText(platform::readTextFile(path).value(), path).value();
 }
 
 json& objectById(json& doc, const std::string& id) {
@@ -35,19 +35,19 @@ json& fieldsOf(json& object, const std::string& type) {
 
 std::vector<std::string> breaches(const json& doc, bool first) {
     platform::Engine engine;
-    auto scene = platform::readSceneJson(engine, doc, "fixture");
+    auto scene = platform::readSceneJson(engine, doc, "fixture").value();
     return scene_contract::check(*scene, first);
 }
 
 }  // namespace
 
 TEST(SceneContract, EveryLevelOfTheBuildHoldsWhatItsComponentsNeed) {
-    const auto names = platform::readBuildList(platform::assetDirectory({}));
+    const auto names = platform::readBuildList(platform::assetDirectory({})).value();
     ASSERT_EQ(names.size(), 3u);
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         platform::Engine engine;
-        auto scene = platform::readBuildScene(engine, static_cast<int>(i));
+        auto scene = platform::readBuildScene(engine, static_cast<int>(i)).value();
         EXPECT_EQ(lines(scene_contract::check(*scene, i == 0)), "");
     }
 }

@@ -192,7 +192,7 @@ PLAY_SCENARIO(autopilot_lands_the_whole_squad_on_the_island) {
 // bot leaves the lost fight, sails home, gathers a new squad, comes back and takes the island.
 PLAY_SCENARIO(autopilot_goes_home_for_a_new_squad_when_its_squad_falls) {
     play::Scenario s;
-    play::json doc = platform::parseJsonText(platform::readTextFile(play::assetScene("level1.json")), "level1.json");
+    play::json doc = platform::parseJsonText(platform::readTextFile(play::assetScene("level1.json")).value(), "level1.json").value();
     for (play::json& o : doc["objects"]) {
         const std::string id = o.value("id", "");
         if (id.rfind("townhall1/d", 0) == 0 && id.find('/', 11) == std::string::npos)

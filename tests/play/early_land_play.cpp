@@ -43,7 +43,7 @@ struct Press {
 class PressWhenShown : public app::InputSource {
 public:
     PressWhenShown(std::shared_ptr<std::vector<Press>> presses, int64_t from)
-        : script_(platform::InputScript::fromText(kScript, "script", app::kHeadlessFrameTime)),
+        : script_(platform::InputScript::fromText(kScript, "script", app::kHeadlessFrameTime).value()),
           presses_(std::move(presses)), from_(from) {}
 
     platform::FrameInput next(platform::Engine& engine, int64_t frame) override {

@@ -62,10 +62,9 @@ constexpr int64_t kAfterAttack = 1392;   // 23.2 s
 GameData savedGame(const std::string& dataDir) {
     std::ifstream in(dataDir + "/save.dat", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    GameData data;
-    std::string why;
-    EXPECT_TRUE(SaveManager::decode(bytes, data, &why)) << why;
-    return data;
+    const auto data = SaveManager::decode(bytes);
+    EXPECT_TRUE(data) << data.status().message();
+    return data ? *data : GameData{};
 }
 
 int count(const play::json& list, const std::string& item) {

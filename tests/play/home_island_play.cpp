@@ -18,7 +18,7 @@ using namespace platform::build;
 constexpr float kCoinX[] = {-2.5f, -4.5f, -6.5f};
 
 play::json levelWithCoins() {
-    play::json doc = platform::parseJsonText(platform::readTextFile(play::assetScene("level1.json")), "level1.json");
+    play::json doc = platform::parseJsonText(platform::readTextFile(play::assetScene("level1.json")).value(), "level1.json").value();
     for (int i = 0; i < 3; ++i) {
         play::json root = {{"active", true},
                            {"transform", {{"position", {kCoinX[i], 1.5, 0}}}},

@@ -31,7 +31,7 @@ std::string warriorId(int k) { return "warrior0" + std::to_string(k); }
 // shown behind him, following him as his squad (and so no longer in the pool).
 json readyOnTheFirstIsland() {
     json doc = platform::parseJsonText(
-        platform::readTextFile(play::assetScene("level1.json")), "level1.json");
+        platform::readTextFile(play::assetScene("level1.json")).value(), "level1.json").value();
     const json hall = byId(doc, "townhall1")["overrides"][""]["transform"]["position"];
     const float x = hall[0].get<float>(), y = hall[1].get<float>(), z = hall[2].get<float>();
     json squad = json::array();
@@ -86,10 +86,11 @@ PLAY_SCENARIO(level1_squad_wins_the_first_island_and_its_garrison_stays) {
             EXPECT_TRUE(active(won, afk)) << "taken from the front";
             EXPECT_TRUE(won.fields(afk, "moveAFKW")["isReched"].get<bool>()) << afk << " stands at its spot";
         }
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(platform::readFile(won.dataDir + "/save.dat", bytes), platform::FileStatus::Ok);
-        GameData saved;
-        ASSERT_TRUE(SaveManager::decode(bytes, saved));
+        const auto bytes = platform::readFile(won.dataDir + "/save.dat");
+        ASSERT_TRUE(bytes) << bytes.status().message();
+        const auto decoded = SaveManager::decode(*bytes);
+        ASSERT_TRUE(decoded) << decoded.status().message();
+        GameData saved = *decoded;
         EXPECT_TRUE(saved.conquered(0));
         EXPECT_EQ(saved.afkCount(0), garrison);
         EXPECT_FALSE(saved.conquered(1));

@@ -13,6 +13,7 @@
 // names one.
 #pragma once
 
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -138,7 +139,11 @@ inline RunOutcome runScene(const RunSetup& setup) {
         app::InputSourceFactory inner = setup.source;
         if (!inner) {
             inner = [input]() -> std::unique_ptr<app::InputSource> {
-                return input.empty() ? nullptr : app::ScriptInputSource::fromFile(input, app::kHeadlessFrameTime);
+                if (input.empty()) return nullptr;
+                auto script = app::ScriptInputSource::fromFile(input, app::kHeadlessFrameTime);
+                // The factory's way to stop the run with the script's own line.
+                if (!script) throw std::runtime_error(script.status().message());
+                return std::move(script).value();
             };
         }
         o.source = [inner, extra, input]() -> std::unique_ptr<app::InputSource> {

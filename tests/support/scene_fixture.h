@@ -5,7 +5,8 @@
 //   loadJson(engine, R"([{"id": "prop", "components": [{"type": "Rotator", "fields": {"speed": 90}}]}])");
 //   engine.runFrames(60);
 //
-// Broken JSON throws platform::SceneError with the same message a scene file would give.
+// These are for scenes that load: a broken one stops the test program with the message a scene file
+// would give. A test of a broken scene reads it with platform::readSceneJson and checks the status.
 #pragma once
 
 #include <memory>
@@ -17,14 +18,14 @@
 namespace test_support {
 
 inline platform::json sceneDocument(const std::string& jsonText) {
-    platform::json doc = platform::parseJsonText(jsonText, "fixture");
+    platform::json doc = platform::parseJsonText(jsonText, "fixture").value();
     if (doc.is_array()) return platform::json{{"objects", std::move(doc)}};
     return doc;
 }
 
 // A scene that is not live yet: hand it to engine.loadSceneNow() when ready.
 inline std::unique_ptr<platform::Scene> sceneFromJson(platform::Engine& engine, const std::string& jsonText) {
-    return platform::readSceneJson(engine, sceneDocument(jsonText), "fixture");
+    return platform::readSceneJson(engine, sceneDocument(jsonText), "fixture").value();
 }
 
 // Reads the scene and makes it current (Awake/OnEnable run now, Start at the next frame).
@@ -37,7 +38,7 @@ inline platform::Scene& loadJson(platform::Engine& engine, const std::string& js
 // stands for {"objects": [...]}.
 inline platform::Scene& loadDoc(platform::Engine& engine, platform::json doc) {
     if (doc.is_array()) doc = platform::json{{"objects", std::move(doc)}};
-    engine.loadSceneNow(platform::readSceneJson(engine, doc, "fixture"));
+    engine.loadSceneNow(platform::readSceneJson(engine, doc, "fixture").value());
     return engine.scene();
 }
 

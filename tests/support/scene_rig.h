@@ -151,7 +151,7 @@ private:
     std::unique_ptr<platform::Scene> read(platform::Engine& e, int buildIndex) {
         platform::json d = doc_;
         if (buildIndex >= 0) d["buildIndex"] = buildIndex;
-        return platform::readSceneJson(e, d, "test rig");
+        return platform::readSceneJson(e, d, "test rig").value();
     }
     platform::json doc_;
 };

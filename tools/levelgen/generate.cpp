@@ -38,9 +38,24 @@ void validate(const Level& level, const json& doc, const std::string& sceneSourc
     config.assetDir = assetDir;
     platform::Engine engine(config);
     auto* library = engine.get<platform::MeshLibrary>();
-    for (const auto& [name, contents] : level.meshes)
-        library->put(name, platform::parseMesh(contents, "meshes/" + name + ".json"));
-    platform::readSceneJson(engine, doc, sceneSource);  // throws the loader's one-line SceneError
+    for (const auto& [name, contents] : level.meshes) {
+        platform::Result<platform::Mesh> mesh = platform::parseMesh(contents, "meshes/" + name + ".json");
+        if (!mesh) throw LayoutError(mesh.status().message());
+        library->put(name, std::move(mesh).value());
+    }
+    const auto scene = platform::readSceneJson(engine, doc, sceneSource);
+    if (!scene) throw LayoutError(scene.status().message());  // the loader's one line as it stands
+}
+
+// The generator's edge: the sections report by throwing, so that a key path deep inside a section
+// needs no status passed up by hand; here that becomes the status.
+template <class F>
+auto layoutStatus(const std::string& source, F body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const LayoutError& e) {
+        return platform::Status::failure(platform::Fault::Invalid, source, e.what());
+    }
 }
 
 // Scene objects in one key order, defaults left out (active, enabled, empty fields), so that the
@@ -151,9 +166,15 @@ std::string formatJson(const json& doc) {
     return out + "\n";
 }
 
-std::vector<OutputFile> generateLevel(const std::string& layoutPath, const std::string& sceneName, const std::string& assetDir) {
+namespace {
+
+std::vector<OutputFile> makeLevel(const std::string& layoutPath, const std::string& sceneName, const std::string& assetDir) {
     const std::string levelName = fs::path(sceneName).stem().string();
-    Level level(levelName, layoutPath, platform::parseJsonText(platform::readTextFile(layoutPath), layoutPath));
+    const platform::Result<std::string> text = platform::readTextFile(layoutPath);
+    if (!text) throw LayoutError(text.status().message());
+    platform::Result<json> layout = platform::parseJsonText(*text, layoutPath);
+    if (!layout) throw LayoutError(layout.status().message());
+    Level level(levelName, layoutPath, std::move(layout).value());
 
     level.assetDir = assetDir;
     Section scene = level.section("scene");
@@ -172,8 +193,6 @@ std::vector<OutputFile> generateLevel(const std::string& layoutPath, const std::
     return files;
 }
 
-namespace {
-
 std::vector<fs::path> layoutFiles(const std::string& assetDir) {
     std::vector<fs::path> layouts;
     const fs::path dir = fs::path(assetDir) / "levels";
@@ -186,30 +205,45 @@ std::vector<fs::path> layoutFiles(const std::string& assetDir) {
 
 }  // namespace
 
-void checkLevelCount(const std::string& assetDir) {
-    const std::vector<fs::path> layouts = layoutFiles(assetDir);
-    const fs::path dir = fs::path(assetDir) / "levels";
-    if (layouts.size() != static_cast<size_t>(LevelManager::kLevelScenes))
-        throw LayoutError(dir.string() + ": " + std::to_string(layouts.size()) + " layout files; the game plays " +
-                          std::to_string(LevelManager::kLevelScenes) + " level scenes in turn (LevelManager::kLevelScenes)");
-    const std::vector<std::string> listed = platform::readBuildList(assetDir);
-    for (size_t i = 0; i < layouts.size(); ++i)
-        if (i >= listed.size() || listed[i] != layouts[i].filename().string())
-            throw LayoutError(assetDir + "/scenes/scenes.json: entry " + std::to_string(i) + " should be " +
-                              layouts[i].filename().string() + ", the scene of the layout " + (dir / layouts[i].filename()).string());
-    if (listed.size() != layouts.size())
-        throw LayoutError(assetDir + "/scenes/scenes.json lists " + std::to_string(listed.size()) + " scenes for " +
-                          std::to_string(layouts.size()) + " layout files");
+platform::Result<std::vector<OutputFile>> generateLevel(const std::string& layoutPath, const std::string& sceneName,
+                                                        const std::string& assetDir) {
+    return layoutStatus(layoutPath, [&]() -> platform::Result<std::vector<OutputFile>> { return makeLevel(layoutPath, sceneName, assetDir); });
 }
 
-std::vector<OutputFile> generateAll(const std::string& assetDir) {
-    const std::vector<fs::path> layouts = layoutFiles(assetDir);
-    std::vector<OutputFile> all;
-    for (const fs::path& p : layouts) {
-        auto files = generateLevel(p.string(), p.filename().string(), assetDir);
-        all.insert(all.end(), files.begin(), files.end());
-    }
-    return all;
+platform::Status checkLevelCount(const std::string& assetDir) {
+    return layoutStatus(assetDir, [&]() -> platform::Status {
+        const std::vector<fs::path> layouts = layoutFiles(assetDir);
+        const fs::path dir = fs::path(assetDir) / "levels";
+        auto fail = [&](const std::string& source, const std::string& what) {
+            return platform::Status::failure(platform::Fault::Invalid, source, what);
+        };
+        if (layouts.size() != static_cast<size_t>(LevelManager::kLevelScenes))
+            return fail(dir.string(), dir.string() + ": " + std::to_string(layouts.size()) + " layout files; the game plays " +
+                                          std::to_string(LevelManager::kLevelScenes) +
+                                          " level scenes in turn (LevelManager::kLevelScenes)");
+        const platform::Result<std::vector<std::string>> listed = platform::readBuildList(assetDir);
+        if (!listed) return listed.status();
+        const std::string listPath = assetDir + "/scenes/scenes.json";
+        for (size_t i = 0; i < layouts.size(); ++i)
+            if (i >= listed->size() || (*listed)[i] != layouts[i].filename().string())
+                return fail(listPath, listPath + ": entry " + std::to_string(i) + " should be " + layouts[i].filename().string() +
+                                          ", the scene of the layout " + (dir / layouts[i].filename()).string());
+        if (listed->size() != layouts.size())
+            return fail(listPath, listPath + " lists " + std::to_string(listed->size()) + " scenes for " +
+                                      std::to_string(layouts.size()) + " layout files");
+        return {};
+    });
+}
+
+platform::Result<std::vector<OutputFile>> generateAll(const std::string& assetDir) {
+    return layoutStatus(assetDir, [&]() -> platform::Result<std::vector<OutputFile>> {
+        std::vector<OutputFile> all;
+        for (const fs::path& p : layoutFiles(assetDir)) {
+            auto files = makeLevel(p.string(), p.filename().string(), assetDir);
+            all.insert(all.end(), files.begin(), files.end());
+        }
+        return all;
+    });
 }
 
 std::vector<std::string> staleFiles(const std::vector<OutputFile>& files, const std::string& assetDir) {
@@ -236,13 +270,13 @@ std::vector<std::string> staleFiles(const std::vector<OutputFile>& files, const 
     return stale;
 }
 
-void writeFiles(const std::vector<OutputFile>& files, const std::string& assetDir) {
+platform::Status writeFiles(const std::vector<OutputFile>& files, const std::string& assetDir) {
     for (const OutputFile& f : files) {
         const std::string p = (fs::path(assetDir) / f.path).string();
-        std::string error;
-        if (!platform::writeFileAtomically(p, std::vector<uint8_t>(f.text.begin(), f.text.end()), &error))
-            throw std::runtime_error(p + ": cannot write: " + error);
+        if (platform::Status written = platform::writeFileAtomically(p, std::vector<uint8_t>(f.text.begin(), f.text.end())); !written)
+            return platform::Status::failure(written.fault(), p, p + ": cannot write: " + written.message());
     }
+    return {};
 }
 
 }  // namespace levelgen

@@ -17,7 +17,8 @@ namespace levelgen {
 
 using platform::json;
 
-// A layout file that cannot be used; what() is one line naming the file and the key path.
+// A layout file that cannot be used; what() is one line naming the file and the key path. Thrown
+// by the sections, turned into a platform::Status at the generator's edge (generate.h).
 struct LayoutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

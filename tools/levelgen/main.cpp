@@ -44,26 +44,32 @@ int main(int argc, char** argv) {
         std::cerr << "levelgen: " << (args.empty() ? "nothing to do" : "bad arguments") << " (levelgen --help)\n";
         return 2;
     }
+    auto failed = [](const platform::Status& s) {
+        std::cerr << "levelgen: " << s.message() << "\n";
+        return 2;
+    };
     try {
         if (all) {
             const std::string dir = args.size() == 2 ? args[1] : platform::assetDirectory({});
-            levelgen::checkLevelCount(dir);
+            if (platform::Status count = levelgen::checkLevelCount(dir); !count) return failed(count);
             const auto files = levelgen::generateAll(dir);
+            if (!files) return failed(files.status());
             if (args[0] == "--check") {
-                const auto stale = levelgen::staleFiles(files, dir);
+                const auto stale = levelgen::staleFiles(*files, dir);
                 for (const std::string& s : stale) std::cout << s << "\n";
                 return stale.empty() ? 0 : 1;
             }
-            levelgen::writeFiles(files, dir);
+            if (platform::Status written = levelgen::writeFiles(*files, dir); !written) return failed(written);
             return 0;
         }
         const std::filesystem::path scene(args[1]);
         const std::filesystem::path sceneDir = scene.has_parent_path() ? scene.parent_path() : ".";
         const std::string assetDir = (sceneDir / "..").lexically_normal().string();
-        auto files = levelgen::generateLevel(args[0], scene.filename().string(), assetDir);
-        levelgen::writeFiles(files, assetDir);
+        const auto files = levelgen::generateLevel(args[0], scene.filename().string(), assetDir);
+        if (!files) return failed(files.status());
+        if (platform::Status written = levelgen::writeFiles(*files, assetDir); !written) return failed(written);
         return 0;
-    } catch (const std::exception& e) {  // LayoutError, SceneError, MeshError, a file that cannot be written
+    } catch (const std::exception& e) {  // nothing the layouts can cause: a bug, said in one line all the same
         std::cerr << "levelgen: " << e.what() << "\n";
         return 2;
     }

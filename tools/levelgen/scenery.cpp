@@ -180,14 +180,14 @@ struct KeepOut {
 // The scene made so far, or null when it does not load (the generator's own check of the whole
 // scene then reports why, after the layout's keys are checked).
 std::unique_ptr<platform::Scene> sceneSoFar(const Level& level, platform::Engine& engine) {
-    try {
-        auto* library = engine.get<platform::MeshLibrary>();
-        for (const auto& [name, contents] : level.meshes) library->put(name, platform::parseMesh(contents, "meshes/" + name + ".json"));
-        return platform::readSceneJson(engine, platform::build::sceneDoc(level.objects, level.layers, level.buildIndex), level.sourceName);
-    } catch (const platform::SceneError&) {
-    } catch (const platform::MeshError&) {
+    auto* library = engine.get<platform::MeshLibrary>();
+    for (const auto& [name, contents] : level.meshes) {
+        platform::Result<platform::Mesh> mesh = platform::parseMesh(contents, "meshes/" + name + ".json");
+        if (!mesh) return nullptr;
+        library->put(name, std::move(mesh).value());
     }
-    return nullptr;
+    auto scene = platform::readSceneJson(engine, platform::build::sceneDoc(level.objects, level.layers, level.buildIndex), level.sourceName);
+    return scene ? std::move(scene).value() : nullptr;
 }
 
 KeepOut placesOfPlay(const Level& level, const std::vector<std::vector<Point>>& outlines, const std::vector<Point>& hubs) {

@@ -404,20 +404,22 @@ const PoseSet* PoseClock::poses(platform::Engine& engine, const std::string& con
     if (found != sets_.end()) return found->second.get();
     std::unique_ptr<PoseSet>& slot = sets_[controller];
     const std::string path = engine.assetRoot() + "/animators/" + controller + ".pose.json";
-    std::vector<uint8_t> bytes;
-    std::string error;
-    const platform::FileStatus status = platform::readFile(path, bytes, &error);
-    if (status == platform::FileStatus::Missing) return nullptr;  // no pose file: the figure stands as built
-    if (status != platform::FileStatus::Ok) {
-        engine.log().error("pose file not used: " + path + ": " + error);
+    const platform::Result<std::vector<uint8_t>> bytes = platform::readFile(path);
+    if (!bytes && bytes.status().fault() == platform::Fault::Missing) return nullptr;  // no pose file: the figure stands as built
+    if (!bytes) {
+        engine.log().error("pose file not used: " + path + ": " + bytes.status().message());
         return nullptr;
     }
+    platform::json doc;
     try {
-        slot = std::make_unique<PoseSet>(
-            parsePoseSet(platform::parseJsonLimited(std::string(bytes.begin(), bytes.end()), true), path));
-    } catch (const std::exception& e) {
+        doc = platform::parseJsonLimited(std::string(bytes->begin(), bytes->end()), true);
+    } catch (const std::exception& e) {  // the parser's own words, with the line and column
         engine.log().error(std::string("pose file not used: ") + e.what());
+        return nullptr;
     }
+    platform::Result<PoseSet> set = parsePoseSet(doc, path);
+    if (!set) engine.log().error("pose file not used: " + set.status().message());
+    else slot = std::make_unique<PoseSet>(std::move(set).value());
     return slot.get();
 }
 

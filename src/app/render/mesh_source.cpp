@@ -7,13 +7,10 @@ namespace app {
 DrawMesh namedMesh(platform::Engine& engine, const std::string& name) {
     auto* library = engine.get<platform::MeshLibrary>();
     if (!library) return {};
-    try {
-        // get(), not find(): drawing must not write the game's log (a window run would differ
-        // from its headless replay). A bad name already failed the scene load.
-        return drawMesh(*library->get(name));
-    } catch (const platform::MeshError&) {
-        return {};
-    }
+    // get(), not find(): drawing must not write the game's log (a window run would differ
+    // from its headless replay). A bad name already failed the scene load.
+    const auto mesh = library->get(name);
+    return mesh ? drawMesh(**mesh) : DrawMesh{};
 }
 
 }  // namespace app

@@ -15,8 +15,14 @@ namespace {
 
 constexpr float kTau = 6.2831853f;
 
+// A pose file that cannot be used, thrown from any depth of the reading and given back as a
+// status by parsePoseSet.
+struct PoseError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void fail(const std::string& source, const std::string& where, const std::string& what) {
-    throw std::runtime_error(source + ": " + where + ": " + what);
+    throw PoseError(source + ": " + where + ": " + what);
 }
 
 float number(const json& j, const std::string& source, const std::string& where) {
@@ -75,9 +81,7 @@ Vec3 sampleKeys(const std::vector<std::array<float, 4>>& keys, float t) {
     return {keys.back()[1], keys.back()[2], keys.back()[3]};
 }
 
-}  // namespace
-
-PoseSet parsePoseSet(const json& doc, const std::string& source) {
+PoseSet readPoseSet(const json& doc, const std::string& source) {
     onlyKeys(doc, {"comment", "height", "hit", "dust", "palette", "bones", "states", "ridingOn", "riding"}, source, "file");
     PoseSet set;
     if (doc.contains("height")) set.height = number(doc["height"], source, "height");
@@ -166,6 +170,16 @@ PoseSet parsePoseSet(const json& doc, const std::string& source) {
         set.riding = doc["riding"].get<std::string>();
     }
     return set;
+}
+
+}  // namespace
+
+platform::Result<PoseSet> parsePoseSet(const json& doc, const std::string& source) {
+    try {
+        return readPoseSet(doc, source);
+    } catch (const PoseError& e) {
+        return platform::Status::failure(platform::Fault::Invalid, source, e.what());
+    }
 }
 
 std::map<std::string, Mat4> evaluatePose(const PoseSet& set, const std::string& state, const PoseTime& t) {

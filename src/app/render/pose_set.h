@@ -33,6 +33,7 @@
 
 #include "app/render/mat4.h"
 #include "platform/core/math.h"
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 
 namespace app {
@@ -73,9 +74,9 @@ struct PoseSet {
     std::map<std::string, platform::Color> palette;  // material name -> the colour the figure wears instead
 };
 
-// Reads a pose file's contents; `source` names it in messages. Throws std::runtime_error naming the
+// Reads a pose file's contents; `source` names it in messages. Fails with one line naming the
 // field for anything it does not understand.
-PoseSet parsePoseSet(const platform::json& doc, const std::string& source);
+platform::Result<PoseSet> parsePoseSet(const platform::json& doc, const std::string& source);
 
 // Where one state stands: the cycle's phase so far and the seconds since the state began.
 struct PoseTime {

@@ -4,16 +4,14 @@
 
 namespace app {
 
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error) {
+platform::Status writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || rgb.size() < size_t(width) * size_t(height) * 3) {
-        error = "no pixels to write";
-        return false;
+        return platform::Status::failure(platform::Fault::Invalid, path, "no pixels to write");
     }
     if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot write '" + path + "'";
-        return false;
+        return platform::Status::failure(platform::Fault::Failed, path, "cannot write '" + path + "'");
     }
-    return true;
+    return {};
 }
 
 }  // namespace app

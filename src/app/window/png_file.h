@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/status.h"
+
 namespace app {
 
-// rgb: width x height x 3 bytes, the top row first. Returns false with the reason in `error`.
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error);
+// rgb: width x height x 3 bytes, the top row first. A failure names the reason.
+platform::Status writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
 
 }  // namespace app

@@ -143,12 +143,9 @@ bool Client::writeScreenshot(std::ostream& err) {
     const size_t stride = size_t(dw) * 3;
     for (int y = 0; y < dh; ++y)  // GL's first row is the bottom one
         std::copy_n(pixels.begin() + std::ptrdiff_t(size_t(dh - 1 - y) * stride), stride, rows.begin() + std::ptrdiff_t(size_t(y) * stride));
-    std::string error;
-    if (!writePng(options_.screenshot, dw, dh, rows, error)) {
-        err << "isle-conquest: screenshot: " << error << "\n";
-        return false;
-    }
-    return true;
+    const platform::Status written = writePng(options_.screenshot, dw, dh, rows);
+    if (!written) err << "isle-conquest: screenshot: " << written.message() << "\n";
+    return written.ok();
 }
 
 int Client::run(std::ostream& err) {

@@ -41,12 +41,12 @@ GameData fromValues(const std::array<int32_t, GameData::memberCount>& v) {
 // Moves an unusable file out of the way so that the fresh save neither fails nor destroys it.
 // False when it could not be moved: it then stays as it is and nothing is written over it.
 bool setAside(const std::string& full, const std::string& problem) {
-    std::string error;
-    std::string aside = platform::keepAside(full, &error);
+    const platform::Result<std::string> aside = platform::keepAside(full);
     platform::log().error("save file '" + full + "' " + problem + "; starting from defaults, " +
-                          (aside.empty() ? "and it could not be moved aside (" + error + "): it is left as it is, and not written over"
-                                         : "the old file is kept as '" + aside + "'"));
-    return !aside.empty();
+                          (aside ? "the old file is kept as '" + *aside + "'"
+                                 : "and it could not be moved aside (" + aside.status().message() +
+                                       "): it is left as it is, and not written over"));
+    return aside.ok();
 }
 }  // namespace
 
@@ -57,14 +57,11 @@ std::vector<uint8_t> SaveManager::encode(const GameData& data) {
     return record::encode(o);
 }
 
-bool SaveManager::decode(const std::vector<uint8_t>& bytes, GameData& out, std::string* why) {
-    auto fail = [&](std::string text) {
-        if (why) *why = std::move(text);
-        return false;
-    };
-    record::Object o;
-    std::string error;
-    if (!record::decode(bytes, o, &error)) return fail(error);
+platform::Result<GameData> SaveManager::decode(const std::vector<uint8_t>& bytes) {
+    auto fail = [](const std::string& text) { return platform::Status::failure(platform::Fault::Invalid, "", text); };
+    const platform::Result<record::Object> decoded = record::decode(bytes);
+    if (!decoded) return decoded.status();
+    const record::Object& o = *decoded;
     if (o.className != "GameData") return fail("it holds a '" + o.className + "', not a GameData");
     if (o.members.size() != kMembers.size())
         return fail("it has " + std::to_string(o.members.size()) + " members, GameData has " + std::to_string(kMembers.size()));
@@ -75,52 +72,42 @@ bool SaveManager::decode(const std::vector<uint8_t>& bytes, GameData& out, std::
         if (o.members[i].type != kMembers[i].type) return fail("member '" + o.members[i].name + "' has the wrong type");
         values[i] = o.members[i].value;
     }
-    out = fromValues(values);
-    return true;
+    return fromValues(values);
 }
 
-std::string SaveManager::fullName(const std::string& fileName) {
-    std::string why;
-    if (!platform::isStorageRelativePath(fileName, &why)) {
-        platform::log().error("save file name '" + fileName + "' refused: " + why);
-        return "";
-    }
-    if (platform::isReservedStorageName(fileName)) {
-        platform::log().error("save file name '" + fileName +
-                              "' refused: it names a file the game keeps for itself (the preferences, a temporary file or a damaged copy)");
-        return "";
-    }
+platform::Result<std::string> SaveManager::fullName(const std::string& fileName) {
+    auto refuse = [&](const std::string& why) {
+        return platform::Status::failure(platform::Fault::Invalid, fileName, "save file name '" + fileName + "' refused: " + why);
+    };
+    if (platform::Status relative = platform::isStorageRelativePath(fileName); !relative) return refuse(relative.message());
+    if (platform::isReservedStorageName(fileName))
+        return refuse("it names a file the game keeps for itself (the preferences, a temporary file or a damaged copy)");
     const std::string dir = platform::storageDirectory();
-    if (!platform::staysInside(dir, dir + fileName, &why)) {
-        platform::log().error("save file name '" + fileName + "' refused: " + why);
-        return "";
-    }
+    if (platform::Status inside = platform::staysInside(dir, dir + fileName); !inside) return refuse(inside.message());
     return dir + fileName;
 }
 
 GameData SaveManager::Load(const std::string& fileName) {
-    const std::string full = fullName(fileName);
-    if (full.empty()) return GameData{};
+    const platform::Result<std::string> name = fullName(fileName);
+    if (!name) {
+        platform::log().error(name.status().message());
+        return GameData{};
+    }
+    const std::string& full = *name;
     platform::removeLeftoverTemporary(full);
-    std::vector<uint8_t> bytes;
-    std::string error;
-    switch (platform::readFile(full, bytes, &error)) {
-        case platform::FileStatus::Ok: {
-            GameData data;
-            if (decode(bytes, data, &error)) return data;
-            if (!setAside(full, "is not a GameData record (" + error + ")")) return GameData{};
-            break;
-        }
-        case platform::FileStatus::Failed:
-            if (!setAside(full, "cannot be read (" + error + ")")) return GameData{};
-            break;
-        case platform::FileStatus::NotRegular:
-            // Not ours to move or replace: the run goes on from defaults and leaves it be.
-            platform::hold(full);
-            platform::log().error("save file '" + full + "' not read (" + error +
-                                  "); starting from defaults, it is left as it is, and not written over");
-            return GameData{};
-        case platform::FileStatus::Missing: break;
+    const platform::Result<std::vector<uint8_t>> bytes = platform::readFile(full);
+    if (bytes) {
+        const platform::Result<GameData> data = decode(*bytes);
+        if (data) return *data;
+        if (!setAside(full, "is not a GameData record (" + data.status().message() + ")")) return GameData{};
+    } else if (bytes.status().fault() == platform::Fault::NotRegular) {
+        // Not ours to move or replace: the run goes on from defaults and leaves it be.
+        platform::hold(full);
+        platform::log().error("save file '" + full + "' not read (" + bytes.status().message() +
+                              "); starting from defaults, it is left as it is, and not written over");
+        return GameData{};
+    } else if (bytes.status().fault() != platform::Fault::Missing) {
+        if (!setAside(full, "cannot be read (" + bytes.status().message() + ")")) return GameData{};
     }
     GameData fresh;
     Save(fresh, fileName);
@@ -128,11 +115,13 @@ GameData SaveManager::Load(const std::string& fileName) {
 }
 
 bool SaveManager::Save(const GameData& data, const std::string& fileName) {
-    const std::string full = fullName(fileName);
-    if (full.empty()) return false;
-    std::string error;
-    if (!platform::writeFileAtomically(full, encode(data), &error)) {
-        platform::log().error("save file not written, the old one is unchanged: " + error);
+    const platform::Result<std::string> full = fullName(fileName);
+    if (!full) {
+        platform::log().error(full.status().message());
+        return false;
+    }
+    if (platform::Status written = platform::writeFileAtomically(*full, encode(data)); !written) {
+        platform::log().error("save file not written, the old one is unchanged: " + written.message());
         return false;
     }
     return true;

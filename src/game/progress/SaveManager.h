@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/progress/GameData.h"
+#include "platform/core/status.h"
 
 class SaveManager {
 public:
@@ -34,8 +35,9 @@ public:
     static bool Save(const GameData& data, const std::string& fileName);
 
     static std::vector<uint8_t> encode(const GameData& data);
-    // False, with the reason in `why`, when the bytes are not exactly one GameData record.
-    static bool decode(const std::vector<uint8_t>& bytes, GameData& out, std::string* why = nullptr);
-    // Storage directory + fileName, or the empty string (and a log line) when fileName is refused.
-    static std::string fullName(const std::string& fileName);
+    // The record, or a failure naming the reason when the bytes are not exactly one GameData record.
+    static platform::Result<GameData> decode(const std::vector<uint8_t>& bytes);
+    // Storage directory + fileName, or the refusal "save file name '<fileName>' refused: <why>"
+    // (Load and Save log it).
+    static platform::Result<std::string> fullName(const std::string& fileName);
 };

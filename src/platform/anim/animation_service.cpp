@@ -22,19 +22,28 @@ std::shared_ptr<const AnimatorController> AnimationService::controller(const std
     if (it != controllers_.end()) return it->second;
     std::shared_ptr<const AnimatorController> loaded;
     const std::string path = controllerPath(name);
-    try {
-        // Names come from scene files: keep them inside the animators folder.
-        if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string::npos)
-            throw ControllerError("not a controller name (no folders, no leading dot)");
-        std::ifstream in(path);
-        if (!in) throw ControllerError("cannot be opened");
+    auto refuse = [&](const std::string& why) { engine_->log().error("animator controller '" + name + "' (" + path + "): " + why); };
+    // Names come from scene files: keep them inside the animators folder.
+    if (name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string::npos) {
+        refuse("not a controller name (no folders, no leading dot)");
+    } else if (std::ifstream in(path); !in) {
+        refuse("cannot be opened");
+    } else {
         std::stringstream text;
         text << in.rdbuf();
-        auto j = parseJsonLimited(text.str(), false);
-        loaded = std::make_shared<const AnimatorController>(parseAnimatorController(j, name));
-    } catch (const std::exception& e) {
-        // nlohmann's parse errors carry the line and column.
-        engine_->log().error("animator controller '" + name + "' (" + path + "): " + e.what());
+        nlohmann::ordered_json j;
+        bool read = false;
+        try {
+            j = parseJsonLimited(text.str(), false);
+            read = true;
+        } catch (const std::exception& e) {  // nlohmann's parse errors carry the line and column
+            refuse(e.what());
+        }
+        if (read) {
+            Result<AnimatorController> parsed = parseAnimatorController(j, name);
+            if (parsed) loaded = std::make_shared<const AnimatorController>(std::move(parsed).value());
+            else refuse(parsed.status().message());
+        }
     }
     controllers_.emplace(name, loaded);
     return loaded;

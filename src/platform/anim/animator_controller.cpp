@@ -12,6 +12,12 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+// A controller that does not fit the format, thrown from any depth of the reading and given back
+// as a status by parseAnimatorController.
+struct ControllerError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     throw ControllerError(where.empty() ? what : where + ": " + what);
 }
@@ -226,7 +232,9 @@ const char* parameterKindName(ParameterKind k) {
     return "?";
 }
 
-AnimatorController parseAnimatorController(const json& j, const std::string& name) {
+namespace {
+
+AnimatorController readController(const json& j, const std::string& name) {
     onlyKeys(j, "", {"parameters", "layers"});
     AnimatorController c;
     c.name = name;
@@ -247,6 +255,16 @@ AnimatorController parseAnimatorController(const json& j, const std::string& nam
         c.layers.push_back(std::move(layer));
     }
     return c;
+}
+
+}  // namespace
+
+Result<AnimatorController> parseAnimatorController(const json& j, const std::string& name) {
+    try {
+        return readController(j, name);
+    } catch (const ControllerError& e) {
+        return Status::failure(Fault::Invalid, name, e.what());
+    }
 }
 
 }  // namespace platform

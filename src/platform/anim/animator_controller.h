@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_text.h"
+#include "platform/core/status.h"
 
 namespace platform {
 
@@ -70,13 +71,9 @@ struct AnimatorController {
     int parameterIndex(const std::string& n) const;  // -1 when absent
 };
 
-// A controller file that does not fit the format; the message names the place.
-struct ControllerError : std::runtime_error {
-    explicit ControllerError(const std::string& what) : std::runtime_error(oneLine(what)) {}  // one line, whatever the file held
-};
-
-// Parses and checks a controller. Throws ControllerError.
-AnimatorController parseAnimatorController(const nlohmann::ordered_json& j, const std::string& name);
+// Parses and checks a controller. A controller that does not fit the format fails with one line
+// naming the place ("layers[0].states[1]: unknown key 'moton'").
+Result<AnimatorController> parseAnimatorController(const nlohmann::ordered_json& j, const std::string& name);
 
 const char* parameterKindName(ParameterKind k);
 

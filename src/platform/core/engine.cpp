@@ -161,13 +161,9 @@ void Engine::frame(const FrameInput& in) {
             log_.error("scene " + std::to_string(index) + " cannot be loaded: no scene list is installed");
             return;
         }
-        std::unique_ptr<Scene> next;
-        try {
-            next = sceneFactory_(*this, index);
-        } catch (const std::exception& e) {
-            log_.error(e.what());
-        }
-        if (next) loadSceneNow(std::move(next));
+        Result<std::unique_ptr<Scene>> next = sceneFactory_(*this, index);
+        if (!next) log_.error(next.status().message());
+        else loadSceneNow(std::move(next).value());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/core/status.h"
 #include "platform/core/worker_pool.h"
 
 namespace platform {
@@ -127,7 +128,8 @@ public:
     // Requests a load of the build's scene `buildIndex`; it happens at the end of the frame.
     void loadScene(int buildIndex);
     int pendingSceneLoad() const { return pendingLoad_; }
-    using SceneFactory = std::function<std::unique_ptr<Scene>(Engine&, int buildIndex)>;
+    // Makes the build's scene `buildIndex`; a failure is logged and the current scene stays.
+    using SceneFactory = std::function<Result<std::unique_ptr<Scene>>(Engine&, int buildIndex)>;
     void setSceneFactory(SceneFactory f) { sceneFactory_ = std::move(f); }
     // Moves a root object (and its subtree) out of the scene so that it survives scene loads.
     void keepAcrossLoads(GameObject& root);

@@ -9,8 +9,18 @@
 
 namespace platform {
 
-
 namespace {
+
+// A mesh file that cannot be used, thrown while it is read and given back as a status by parseMesh.
+struct MeshError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The mesh, or its failure thrown as a MeshError.
+Mesh orThrow(Result<Mesh> r) {
+    if (!r) throw MeshError(r.status().message());
+    return std::move(r).value();
+}
 
 // Reads one mesh file; errors are "<field>: <what>" and get the file put in front by the caller.
 class MeshReader {
@@ -90,7 +100,7 @@ private:
             }
             island.height = number("height", island.height, false);
             island.bottom = number("bottom", island.bottom, false);
-            return kind == "island" ? makeIsland(island) : makeFence(island);
+            return orThrow(kind == "island" ? makeIsland(island) : makeFence(island));
         }
         if (kind == "box") {
             allow({"shape", "size"});
@@ -185,11 +195,11 @@ std::shared_ptr<const Mesh> builtIn(const std::string& name) {
 
 }  // namespace
 
-Mesh parseMesh(const json& doc, const std::string& source) {
+Result<Mesh> parseMesh(const json& doc, const std::string& source) {
     try {
         return MeshReader(doc).read();
     } catch (const MeshError& e) {
-        throw MeshError(source + ": " + e.what());
+        return Status::failure(Fault::Invalid, source, source + ": " + e.what());
     }
 }
 
@@ -199,41 +209,46 @@ bool MeshLibrary::isBuiltIn(const std::string& name) {
     return false;
 }
 
-std::shared_ptr<const Mesh> MeshLibrary::get(const std::string& name) {
+namespace {
+
+// The mesh file of `name` read and checked; failures name the file (a missing file, bad JSON).
+Result<Mesh> readMeshFile(const std::string& file) {
+    const Result<std::string> text = readTextFile(file);
+    if (!text) return text.status();
+    const Result<json> doc = parseJsonText(*text, file);
+    if (!doc) return doc.status();
+    return parseMesh(*doc, file);
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const Mesh>> MeshLibrary::get(const std::string& name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) {
         Entry e;
-        try {
-            if (isBuiltIn(name)) {
-                e.mesh = builtIn(name);
-            } else {
-                if (!isSafeName(name))
-                    throw MeshError("not a mesh name (a path inside " + dir_ + ", no '..', no leading '/')");
-                const std::string file = path(name);
-                try {
-                    e.mesh = std::make_shared<const Mesh>(parseMesh(parseJsonText(readTextFile(file), file), file));
-                } catch (const SceneError& err) {  // missing file or bad JSON, already naming the file
-                    throw MeshError(err.what());
-                }
-            }
-        } catch (const MeshError& err) {
-            e.error = "mesh '" + name + "': " + err.what();
+        if (isBuiltIn(name)) {
+            e.mesh = builtIn(name);
+        } else if (!isSafeName(name)) {
+            e.error = Status::failure(Fault::Invalid, name,
+                                      "mesh '" + name + "': not a mesh name (a path inside " + dir_ + ", no '..', no leading '/')");
+        } else if (Result<Mesh> mesh = readMeshFile(path(name))) {
+            e.mesh = std::make_shared<const Mesh>(std::move(mesh).value());
+        } else {
+            e.error = Status::failure(mesh.status().fault(), mesh.status().source(), "mesh '" + name + "': " + mesh.status().message());
         }
         it = entries_.emplace(name, std::move(e)).first;
     }
-    if (!it->second.mesh) throw MeshError(it->second.error);
+    if (!it->second.mesh) return it->second.error;
     return it->second.mesh;
 }
 
 std::shared_ptr<const Mesh> MeshLibrary::find(const std::string& name, Log& log) {
-    try {
-        return get(name);
-    } catch (const MeshError& e) {
-        Entry& entry = entries_[name];
-        if (!entry.logged) log.error(e.what());
-        entry.logged = true;
-        return nullptr;
-    }
+    Result<std::shared_ptr<const Mesh>> mesh = get(name);
+    if (mesh) return *mesh;
+    Entry& entry = entries_[name];
+    if (!entry.logged) log.error(mesh.status().message());
+    entry.logged = true;
+    return nullptr;
 }
 
 void MeshLibrary::put(const std::string& name, Mesh mesh) {
@@ -245,11 +260,7 @@ void FieldCodec<MeshName>::read(MeshName& v, const json& j, const Scene& s) {
     FieldCodec<std::string>::read(name, j, s);
     if (!name.empty()) {
         if (MeshLibrary* library = s.engine().get<MeshLibrary>()) {
-            try {
-                library->get(name);
-            } catch (const MeshError& e) {
-                throw FieldError(e.what());
-            }
+            if (const auto mesh = library->get(name); !mesh) throw FieldError(mesh.status().message());
         }
     }
     v.name = std::move(name);

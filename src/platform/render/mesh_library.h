@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
+#include "platform/core/status.h"
 
 namespace platform {
 
@@ -22,11 +23,6 @@ struct Mesh {
     std::vector<int> triangles;
     std::vector<Vec3> colors;  // none, or one (r, g, b) in [0, 1] per position, times the material's colour
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
-};
-
-// A mesh name or mesh file that cannot be used; what() is one line naming the file and the field.
-struct MeshError : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 // ---- shapes made from parameters (also reachable from mesh files, see the end of this header; parseMesh reads one) ----
@@ -47,10 +43,11 @@ struct IslandShape {
 };
 // Corners an outline may have: islands use a handful; the cap's triangulation grows with the cube.
 constexpr size_t kMaxOutlineCorners = 256;
-Mesh makeIsland(const IslandShape& shape);  // throws MeshError for a bad outline
+// A bad outline fails with one line naming the field ("outline: edges 0 and 2 cross").
+Result<Mesh> makeIsland(const IslandShape& shape);
 // Only the walls along an outline, from y = `bottom` up to y = `height` (an invisible fence at an
-// island's edge, so that walking off it is not possible). Throws MeshError for a bad outline.
-Mesh makeFence(const IslandShape& shape);
+// island's edge, so that walking off it is not possible). Fails as makeIsland for a bad outline.
+Result<Mesh> makeFence(const IslandShape& shape);
 
 // The library of one engine (a service: engine.get<MeshLibrary>()). Meshes are made or read on
 // first use and kept for the engine's life; the returned pointers stay valid as long as that.
@@ -61,10 +58,10 @@ public:
     // The mesh of that name. Built-in names: "cube" and "box" (1 x 1 x 1), "sphere" (diameter 1),
     // "capsule" and "cylinder" (radius 0.5, height 2), "cone" (radius 0.5, height 1), "plane"
     // (1 x 1, facing up). Any other name is a file: "level1/home" is <dir>/level1/home.json.
-    // Throws MeshError for a name outside the folder ("..", a leading "/", "\"), a missing file or
-    // a broken one; a failure is remembered and thrown again with the same message.
-    std::shared_ptr<const Mesh> get(const std::string& name);
-    // get() without exceptions: null on failure, logged once per name as an error.
+    // Fails with one line ("mesh 'NAME': ...") for a name outside the folder ("..", a leading "/",
+    // "\"), a missing file or a broken one; a failure is remembered and given again as it was.
+    Result<std::shared_ptr<const Mesh>> get(const std::string& name);
+    // get() for a collider: null on failure, logged once per name as an error.
     std::shared_ptr<const Mesh> find(const std::string& name, Log& log);
     // Makes `name` stand for `mesh` in this library, in place of any file of that name (a tool
     // checking meshes it has not written yet).
@@ -76,7 +73,7 @@ public:
 
 private:
     std::string dir_;
-    struct Entry { std::shared_ptr<const Mesh> mesh; std::string error; bool logged = false; };
+    struct Entry { std::shared_ptr<const Mesh> mesh; Status error; bool logged = false; };
     std::map<std::string, Entry> entries_;
 };
 

@@ -100,16 +100,17 @@ bool segmentsCross(Point a, Point b, Point c, Point d) {
            (s4 == 0 && within(c, d, b));
 }
 
-void checkOutline(const std::vector<Point>& p) {
-    if (p.size() < 3) throw MeshError("outline: needs at least 3 corners, has " + std::to_string(p.size()));
+Status checkOutline(const std::vector<Point>& p) {
+    auto fail = [](const std::string& what) { return Status::failure(Fault::Invalid, "", "outline: " + what); };
+    if (p.size() < 3) return fail("needs at least 3 corners, has " + std::to_string(p.size()));
     // The crossing check and the cap's ear clipping grow with the square (and worse) of the count.
     if (p.size() > kMaxOutlineCorners)
-        throw MeshError("outline: at most " + std::to_string(kMaxOutlineCorners) + " corners, has " + std::to_string(p.size()));
+        return fail("at most " + std::to_string(kMaxOutlineCorners) + " corners, has " + std::to_string(p.size()));
     for (size_t i = 0; i < p.size(); ++i) {
         if (!std::isfinite(p[i].first) || !std::isfinite(p[i].second))
-            throw MeshError("outline: corner " + std::to_string(i) + " is not a finite number");
+            return fail("corner " + std::to_string(i) + " is not a finite number");
         const Point& q = p[(i + 1) % p.size()];
-        if (p[i] == q) throw MeshError("outline: corners " + std::to_string(i) + " and " +
+        if (p[i] == q) return fail("corners " + std::to_string(i) + " and " +
                                        std::to_string((i + 1) % p.size()) + " are the same point");
     }
     const size_t n = p.size();
@@ -117,9 +118,10 @@ void checkOutline(const std::vector<Point>& p) {
         for (size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;  // neighbours share a corner
             if (segmentsCross(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]))
-                throw MeshError("outline: edges " + std::to_string(i) + " and " + std::to_string(j) + " cross");
+                return fail("edges " + std::to_string(i) + " and " + std::to_string(j) + " cross");
         }
-    if (std::fabs(upwardArea(p)) < 1e-6f) throw MeshError("outline: encloses no area");
+    if (std::fabs(upwardArea(p)) < 1e-6f) return fail("encloses no area");
+    return {};
 }
 
 bool inside(Point p, Point a, Point b, Point c) {
@@ -256,18 +258,20 @@ void addWalls(Mesh& m, const std::vector<Point>& p, float bottom, float top) {
     }
 }
 
-std::vector<Point> upwardOutline(const IslandShape& shape) {
+Result<std::vector<Point>> upwardOutline(const IslandShape& shape) {
     std::vector<Point> p = shape.outline;
-    checkOutline(p);
-    if (!(shape.height > shape.bottom)) throw MeshError("height: must be above bottom");
+    if (Status outline = checkOutline(p); !outline) return outline;
+    if (!(shape.height > shape.bottom)) return Status::failure(Fault::Invalid, "", "height: must be above bottom");
     if (upwardArea(p) < 0) std::reverse(p.begin(), p.end());
     return p;
 }
 
 }  // namespace
 
-Mesh makeIsland(const IslandShape& shape) {
-    const std::vector<Point> p = upwardOutline(shape);
+Result<Mesh> makeIsland(const IslandShape& shape) {
+    const Result<std::vector<Point>> outline = upwardOutline(shape);
+    if (!outline) return outline.status();
+    const std::vector<Point>& p = *outline;
     const std::vector<int> cap = triangulate(p);
     Mesh m;
     // No bottom face: the navigation bake makes every mesh face walkable from above, and a floor
@@ -279,9 +283,11 @@ Mesh makeIsland(const IslandShape& shape) {
     return m;
 }
 
-Mesh makeFence(const IslandShape& shape) {
+Result<Mesh> makeFence(const IslandShape& shape) {
+    const Result<std::vector<Point>> outline = upwardOutline(shape);
+    if (!outline) return outline.status();
     Mesh m;
-    addWalls(m, upwardOutline(shape), shape.bottom, shape.height);
+    addWalls(m, *outline, shape.bottom, shape.height);
     return m;
 }
 

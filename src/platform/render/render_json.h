@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/renderer.h"
@@ -23,7 +24,7 @@ template <> struct FieldCodec<MeshName> {
 };
 
 // Reads a mesh file's contents (see the end of mesh_library.h); `source` names the file in
-// messages. Throws MeshError.
-Mesh parseMesh(const json& doc, const std::string& source);
+// messages ("<source>: <field>: <what>").
+Result<Mesh> parseMesh(const json& doc, const std::string& source);
 
 }  // namespace platform

@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/status.h"
+
 namespace platform {
 
 struct EngineConfig;
 class Engine;
 class Scene;
 
-// Scene file names of the build list, in index order. Throws SceneError when the list is
+// Scene file names of the build list, in index order. A failure naming the file when the list is
 // missing or not a list of file names.
-std::vector<std::string> readBuildList(const std::string& assetDir);
+Result<std::vector<std::string>> readBuildList(const std::string& assetDir);
 
 // Reads the build's scene `buildIndex` (not yet live). Its Scene::buildIndex is the list's index.
-// Throws SceneError for an index outside the list, a list whose length is not the engine's
+// Fails with one line for an index outside the list, a list whose length is not the engine's
 // EngineConfig::buildListLength (when set), or a missing or broken file.
-std::unique_ptr<Scene> readBuildScene(Engine& engine, int buildIndex);
+Result<std::unique_ptr<Scene>> readBuildScene(Engine& engine, int buildIndex);
 
 }  // namespace platform

@@ -10,8 +10,17 @@ namespace platform {
 
 namespace {
 
+// A script that cannot be used: thrown while the entries are read, turned into the status at fromJson.
+struct ScriptError : std::exception {
+    explicit ScriptError(Status s) : status(std::move(s)) {}
+    const char* what() const noexcept override { return status.message().c_str(); }
+    Status status;
+};
+
+[[noreturn]] void fail(const std::string& file, const std::string& what) { throw ScriptError(Status::failure(Fault::Invalid, file, what)); }
+
 [[noreturn]] void fail(const std::string& file, size_t index, const std::string& what) {
-    throw ScriptError(file + ": entry " + std::to_string(index) + ": " + what);
+    fail(file, file + ": entry " + std::to_string(index) + ": " + what);
 }
 
 std::string readNonEmpty(const json& e, const char* key, const std::string& file, size_t index) {
@@ -39,8 +48,16 @@ std::string dumpPath(const std::string& path, const std::string& file, size_t in
 
 }  // namespace
 
-InputScript InputScript::fromJson(const json& doc, const std::string& file, float frameTime) {
-    if (!doc.is_array()) throw ScriptError(file + ": expected a list of entries, found " + jsonKind(doc));
+Result<InputScript> InputScript::fromJson(const json& doc, const std::string& file, float frameTime) {
+    try {
+        return read(doc, file, frameTime);
+    } catch (const ScriptError& e) {
+        return e.status;
+    }
+}
+
+InputScript InputScript::read(const json& doc, const std::string& file, float frameTime) {
+    if (!doc.is_array()) fail(file, file + ": expected a list of entries, found " + jsonKind(doc));
     InputScript s;
     s.file_ = file;
     s.frameTime_ = frameTime;
@@ -98,24 +115,16 @@ InputScript InputScript::fromJson(const json& doc, const std::string& file, floa
     return s;
 }
 
-InputScript InputScript::fromText(const std::string& text, const std::string& file, float frameTime) {
-    json doc;
-    try {
-        doc = parseJsonText(text, file);
-    } catch (const SceneError& e) {
-        throw ScriptError(e.what());
-    }
-    return fromJson(doc, file, frameTime);
+Result<InputScript> InputScript::fromText(const std::string& text, const std::string& file, float frameTime) {
+    const Result<json> doc = parseJsonText(text, file);
+    if (!doc) return doc.status();
+    return fromJson(*doc, file, frameTime);
 }
 
-InputScript InputScript::fromFile(const std::string& path, float frameTime) {
-    std::string text;
-    try {
-        text = readTextFile(path);
-    } catch (const SceneError& e) {
-        throw ScriptError(e.what());
-    }
-    return fromText(text, path, frameTime);
+Result<InputScript> InputScript::fromFile(const std::string& path, float frameTime) {
+    const Result<std::string> text = readTextFile(path);
+    if (!text) return text.status();
+    return fromText(*text, path, frameTime);
 }
 
 void InputScript::applyStick(const Entry& e) {

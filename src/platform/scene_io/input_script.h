@@ -11,29 +11,25 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 
 namespace platform {
 
-// A script that cannot be used. what() is one line naming the file and the entry index (from 0):
-// "run.json: entry 3: unknown key 'prss'".
-struct ScriptError : std::runtime_error {
-    explicit ScriptError(const std::string& what) : std::runtime_error(oneLine(what)) {}  // one line, whatever the file held
-};
-
 class InputScript {
 public:
     InputScript() = default;  // the empty script: no input at all
-    // `frameTime` is the fixed frame time of the run (seconds); it places the `t` entries.
-    static InputScript fromJson(const json& doc, const std::string& file, float frameTime);
-    static InputScript fromText(const std::string& text, const std::string& file, float frameTime);
-    static InputScript fromFile(const std::string& path, float frameTime);
+    // `frameTime` is the fixed frame time of the run (seconds); it places the `t` entries. A script
+    // that cannot be used fails with one line naming the file and the entry index (from 0):
+    // "run.json: entry 3: unknown key 'prss'".
+    static Result<InputScript> fromJson(const json& doc, const std::string& file, float frameTime);
+    static Result<InputScript> fromText(const std::string& text, const std::string& file, float frameTime);
+    static Result<InputScript> fromFile(const std::string& path, float frameTime);
 
     // The input of frame `frame` (counted from 1). Frames are asked for in order, each once.
     FrameInput inputFor(int64_t frame);
@@ -59,6 +55,7 @@ private:
         std::optional<uint32_t> touch;
         std::string press, key, dump;
     };
+    static InputScript read(const json& doc, const std::string& file, float frameTime);  // throws inside the .cpp
     void applyStick(const Entry& e);
 
     std::string file_;

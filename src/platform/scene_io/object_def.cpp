@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& file, const std::string& what) { throw SceneError(file + ": " + what); }
+[[noreturn]] void fail(const std::string& file, const std::string& what) { failScene(file, what); }
 
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& file, const std::string& where) {
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -197,7 +197,7 @@ size_t DefReader::prefabSize(const std::string& name) {
     sizes_[name] = 1;  // a prefab that includes itself is refused by the expansion
     size_t n = 0;
     try {
-        const json doc = parseJsonText(readTextFile(prefabDir_ + "/" + name + ".json"), name);
+        const json doc = orThrow(parseJsonText(orThrow(readTextFile(prefabDir_ + "/" + name + ".json")), name));
         if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array())
             for (const json& e : doc["objects"]) {
                 const bool instance = e.is_object() && e.contains("prefab") && e["prefab"].is_string() &&
@@ -224,7 +224,7 @@ void DefReader::readInstance(const json& entry, const std::string& file, std::ve
 
     const std::string path = prefabDir_ + "/" + name + ".json";
     if (!std::ifstream(path)) fail(file, where + ": missing prefab '" + name + "' (no file " + path + ")");
-    json doc = parseJsonText(readTextFile(path), path);
+    json doc = orThrow(parseJsonText(orThrow(readTextFile(path)), path));
     if (!doc.is_object()) fail(path, "expected an object {\"objects\": [...]}, found " + jsonKind(doc));
     checkKeys(doc, {"objects"}, path, "prefab");
     if (!doc.contains("objects")) fail(path, "missing 'objects'");

@@ -2,14 +2,35 @@
 // overrides applied), ready for the loader to create. Internal to scene_io.
 #pragma once
 
+#include <exception>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 
 namespace platform {
+
+// A scene or prefab that cannot be used, thrown from deep inside the reading (a field, a nested
+// prefab) and turned back into its Status at the loader's edge (readSceneJson).
+struct SceneError : std::exception {
+    explicit SceneError(Status s) : status(std::move(s)) {}
+    const char* what() const noexcept override { return status.message().c_str(); }
+    Status status;
+};
+// `file`: `what` as a SceneError naming the file.
+[[noreturn]] inline void failScene(const std::string& file, const std::string& what) {
+    throw SceneError(Status::failure(Fault::Invalid, file, file + ": " + what));
+}
+// The value, or its failure thrown as a SceneError.
+template <class T>
+T orThrow(Result<T> r) {
+    if (!r) throw SceneError(r.status());
+    return std::move(r).value();
+}
 
 struct FieldDef {
     std::string name;

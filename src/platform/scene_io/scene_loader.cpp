@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& file, const std::string& what) { throw SceneError(file + ": " + what); }
+[[noreturn]] void fail(const std::string& file, const std::string& what) { failScene(file, what); }
 
 std::string lineColumn(const std::string& text, size_t byte) {
     // nlohmann counts the byte that failed from 1; clamp for errors at the very end.
@@ -142,40 +142,7 @@ void readFieldValues(GameObject& o, const ObjectDef& def, const Scene& scene) {
     }
 }
 
-}  // namespace
-
-std::string readTextFile(const std::string& path) {
-    // Looked at first: a FIFO would block the open, a device (/dev/zero) never end.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw SceneError(path + ": is a directory, not a file");
-        if (!S_ISREG(st.st_mode)) throw SceneError(path + ": is not a regular file (a FIFO, a device or a socket)");
-    }
-    const std::string tooLarge = path + ": is larger than " + std::to_string(kTextFileLimit >> 20) + " MiB";
-    if (static_cast<uint64_t>(st.st_size) > kTextFileLimit) throw SceneError(tooLarge);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError(path + ": cannot open: " + std::strerror(errno));
-    std::string text;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        if (text.size() + static_cast<size_t>(in.gcount()) > kTextFileLimit) throw SceneError(tooLarge);
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) throw SceneError(path + ": cannot read: " + std::strerror(errno));
-    return text;
-}
-
-json parseJsonText(const std::string& text, const std::string& sourceName) {
-    try {
-        return parseJsonLimited(text, true);
-    } catch (const json::parse_error& e) {
-        throw SceneError(sourceName + ": invalid JSON at " + lineColumn(text, e.byte) + ": " + parserDetail(e.what()));
-    } catch (const JsonLimitError& e) {
-        throw SceneError(sourceName + ": invalid JSON: " + e.what());
-    }
-}
-
-std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std::string& file) {
+std::unique_ptr<Scene> readScene(Engine& engine, const json& doc, const std::string& file) {
     if (!doc.is_object()) fail(file, "expected a scene {\"objects\": [...]}, found " + jsonKind(doc));
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "buildIndex" && it.key() != "layers" && it.key() != "ignoreLayers" && it.key() != "objects")
@@ -241,24 +208,71 @@ std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std:
     return scene;
 }
 
-std::unique_ptr<Scene> readSceneText(Engine& engine, const std::string& text, const std::string& sourceName) {
-    return readSceneJson(engine, parseJsonText(text, sourceName), sourceName);
-}
+}  // namespace
 
-std::unique_ptr<Scene> readSceneFile(Engine& engine, const std::string& path) {
-    return readSceneText(engine, readTextFile(path), path);
-}
-
-SceneReadResult tryReadSceneFile(Engine& engine, const std::string& path) {
-    SceneReadResult r;
-    try {
-        r.scene = readSceneFile(engine, path);
-    } catch (const SceneError& e) {
-        r.error = e.what();
+Result<std::string> readTextFile(const std::string& path) {
+    auto fail = [&](Fault fault, const std::string& what) { return Status::failure(fault, path, path + ": " + what); };
+    // Looked at first: a FIFO would block the open, a device (/dev/zero) never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return fail(Fault::Failed, "is a directory, not a file");
+        if (!S_ISREG(st.st_mode)) return fail(Fault::NotRegular, "is not a regular file (a FIFO, a device or a socket)");
     }
-    return r;
+    const std::string tooLarge = "is larger than " + std::to_string(kTextFileLimit >> 20) + " MiB";
+    if (static_cast<uint64_t>(st.st_size) > kTextFileLimit) return fail(Fault::Failed, tooLarge);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int err = errno;
+        return fail(err == ENOENT || err == ENOTDIR ? Fault::Missing : Fault::Failed, std::string("cannot open: ") + std::strerror(err));
+    }
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > kTextFileLimit) return fail(Fault::Failed, tooLarge);
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return fail(Fault::Failed, std::string("cannot read: ") + std::strerror(errno));
+    return text;
 }
 
-void loadSceneFile(Engine& engine, const std::string& path) { engine.loadSceneNow(readSceneFile(engine, path)); }
+Result<json> parseJsonText(const std::string& text, const std::string& sourceName) {
+    auto fail = [&](const std::string& what) { return Status::failure(Fault::Invalid, sourceName, sourceName + ": invalid JSON" + what); };
+    try {
+        return parseJsonLimited(text, true);
+    } catch (const json::parse_error& e) {
+        return fail(" at " + lineColumn(text, e.byte) + ": " + parserDetail(e.what()));
+    } catch (const JsonLimitError& e) {
+        return fail(std::string(": ") + e.what());
+    }
+}
+
+Result<std::unique_ptr<Scene>> readSceneJson(Engine& engine, const json& doc, const std::string& sourceName) {
+    // Everything below reports by throwing SceneError (a field's reader, a nested prefab, the
+    // object bound): one way out of any depth, turned back into the status here.
+    try {
+        return readScene(engine, doc, sourceName);
+    } catch (const SceneError& e) {
+        return e.status;
+    }
+}
+
+Result<std::unique_ptr<Scene>> readSceneText(Engine& engine, const std::string& text, const std::string& sourceName) {
+    Result<json> doc = parseJsonText(text, sourceName);
+    if (!doc) return doc.status();
+    return readSceneJson(engine, *doc, sourceName);
+}
+
+Result<std::unique_ptr<Scene>> readSceneFile(Engine& engine, const std::string& path) {
+    Result<std::string> text = readTextFile(path);
+    if (!text) return text.status();
+    return readSceneText(engine, *text, path);
+}
+
+Status loadSceneFile(Engine& engine, const std::string& path) {
+    Result<std::unique_ptr<Scene>> scene = readSceneFile(engine, path);
+    if (!scene) return scene.status();
+    engine.loadSceneNow(std::move(scene).value());
+    return {};
+}
 
 }  // namespace platform

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "platform/core/json_text.h"
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 
 namespace platform {
@@ -15,38 +15,27 @@ namespace platform {
 class Engine;
 class Scene;
 
-// A scene or prefab file that cannot be used. what() is one line naming the file, the object id
-// and the field, e.g. "tests/scenes/bad/typo.json: object 'hero': component 'Rotator': unknown field 'sped'".
-struct SceneError : std::runtime_error {
-    explicit SceneError(const std::string& what) : std::runtime_error(oneLine(what)) {}  // one line, whatever the file held
-};
-
 // Reads the scene file at `path`. Prefabs come from <asset directory>/prefabs (see build_list.h).
-// Throws SceneError; nothing of a broken file reaches the engine.
-std::unique_ptr<Scene> readSceneFile(Engine& engine, const std::string& path);
+// A file that cannot be used gives a failure whose message is one line naming the file, the object
+// id and the field, e.g. "tests/scenes/bad/typo.json: object 'hero': component 'Rotator': unknown
+// field 'sped'", and whose source() is the file the offending value came from; nothing of a broken
+// file reaches the engine.
+Result<std::unique_ptr<Scene>> readSceneFile(Engine& engine, const std::string& path);
 // Same from JSON text; `sourceName` stands for the file in messages.
-std::unique_ptr<Scene> readSceneText(Engine& engine, const std::string& text, const std::string& sourceName);
-std::unique_ptr<Scene> readSceneJson(Engine& engine, const json& doc, const std::string& sourceName);
+Result<std::unique_ptr<Scene>> readSceneText(Engine& engine, const std::string& text, const std::string& sourceName);
+Result<std::unique_ptr<Scene>> readSceneJson(Engine& engine, const json& doc, const std::string& sourceName);
 
-// Status form of readSceneFile for callers that prefer no exceptions.
-struct SceneReadResult {
-    std::unique_ptr<Scene> scene;  // null on failure
-    std::string error;             // the one-line message on failure
-    explicit operator bool() const { return scene != nullptr; }
-};
-SceneReadResult tryReadSceneFile(Engine& engine, const std::string& path);
+// readSceneFile, then Engine::loadSceneNow (Awake/OnEnable of the active objects).
+Status loadSceneFile(Engine& engine, const std::string& path);
 
-// readSceneFile, then Engine::loadSceneNow (Awake/OnEnable of the active objects). Throws SceneError.
-void loadSceneFile(Engine& engine, const std::string& path);
-
-// Parses JSON text with comments allowed; a syntax error becomes a SceneError
+// Parses JSON text with comments allowed; a syntax error fails with
 // "<sourceName>: invalid JSON at line L, column C: <what the parser says>".
-json parseJsonText(const std::string& text, const std::string& sourceName);
+Result<json> parseJsonText(const std::string& text, const std::string& sourceName);
 // The largest text file readTextFile takes (scenes, prefabs, meshes, input scripts).
 constexpr size_t kTextFileLimit = size_t{64} << 20;
 // Reads a whole regular file of at most kTextFileLimit bytes; a missing or unreadable file, a
-// directory, a FIFO or a device becomes a SceneError naming it.
-std::string readTextFile(const std::string& path);
+// directory, a FIFO or a device fails with "<path>: <reason>".
+Result<std::string> readTextFile(const std::string& path);
 
 }  // namespace platform
 

@@ -142,9 +142,9 @@ std::string stateDumpText(Engine& engine) {
     return out + "\n";
 }
 
-bool writeStateDump(Engine& engine, const std::string& path, std::string* error) {
+Status writeStateDump(Engine& engine, const std::string& path) {
     // Beside it, then renamed, so a reader never sees half a dump.
-    return writeOutputFile(path, stateDumpText(engine), error);
+    return writeOutputFile(path, stateDumpText(engine));
 }
 
 }  // namespace platform

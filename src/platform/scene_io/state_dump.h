@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/status.h"
 #include "platform/core/type_builder.h"
 
 namespace platform {
@@ -18,8 +19,8 @@ json stateDump(Engine& engine);
 // The dump pretty-printed: 2-space indent, a list of numbers on one line, a final newline.
 std::string stateDumpText(Engine& engine);
 // Writes the dump to `path`, replacing it whole (through a fresh temporary file, never a planted
-// link). Returns false with the reason in `error`.
-bool writeStateDump(Engine& engine, const std::string& path, std::string* error = nullptr);
+// link). A failure's message is "<path>: cannot write: <reason>".
+Status writeStateDump(Engine& engine, const std::string& path);
 
 // Rounds every float in `j` to 6 decimals, turning -0 into 0.
 void roundFloats(json& j);

@@ -161,15 +161,11 @@ std::vector<uint8_t> encode(const Object& object) {
     return std::move(w.out);
 }
 
-bool decode(const std::vector<uint8_t>& bytes, Object& out, std::string* why) {
+Result<Object> decode(const std::vector<uint8_t>& bytes) {
     Reader r(bytes);
     Object parsed;
-    if (!readObject(r, parsed)) {
-        if (why) *why = r.error;
-        return false;
-    }
-    out = std::move(parsed);
-    return true;
+    if (!readObject(r, parsed)) return Status::failure(Fault::Invalid, "", r.error);
+    return parsed;
 }
 
 }  // namespace platform::record

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/status.h"
+
 namespace platform::record {
 
 enum class Primitive : uint8_t { Boolean = 1, Int32 = 8 };
@@ -33,7 +35,8 @@ struct Object {
 std::vector<uint8_t> encode(const Object& object);
 
 // Parses exactly one object and nothing after it. Every length is checked against what is left, so
-// a damaged or truncated input is an error, never a read past the end. False with the reason in `why`.
-bool decode(const std::vector<uint8_t>& bytes, Object& out, std::string* why = nullptr);
+// a damaged or truncated input is an error (Fault::Invalid naming the reason and the byte), never a
+// read past the end.
+Result<Object> decode(const std::vector<uint8_t>& bytes);
 
 }  // namespace platform::record

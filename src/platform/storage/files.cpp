@@ -171,11 +171,8 @@ std::string storageDirectory(const EngineConfig& config) {
 
 std::string storageDirectory() { return storageDirectory(Engine::current().config()); }
 
-bool isStorageRelativePath(const std::string& path, std::string* why) {
-    auto fail = [&](const char* text) {
-        if (why) *why = text;
-        return false;
-    };
+Status isStorageRelativePath(const std::string& path) {
+    auto fail = [&](const char* text) { return Status::failure(Fault::Invalid, path, text); };
     if (path.empty() || path[0] != '/') return fail("it must begin with '/' to name a file inside the storage directory");
     if (path.find('\0') != std::string::npos) return fail("it contains a NUL byte");
     if (path.back() == '/') return fail("it names a directory, not a file");
@@ -188,14 +185,11 @@ bool isStorageRelativePath(const std::string& path, std::string* why) {
         if (part == "." || part == "..") return fail("it has a '.' or '..' component");
         start = end + 1;
     }
-    return true;
+    return {};
 }
 
-bool isUsableStorageDirectory(const std::string& dir, std::string* why) {
-    auto fail = [&](const std::string& text) {
-        if (why) *why = text;
-        return false;
-    };
+Status isUsableStorageDirectory(const std::string& dir) {
+    auto fail = [&](const std::string& text) { return Status::failure(Fault::Failed, dir, text); };
     std::string probe = dir.empty() ? "/" : dir;
     struct stat st {};
     bool missing = false;
@@ -215,19 +209,16 @@ bool isUsableStorageDirectory(const std::string& dir, std::string* why) {
     if (::access(probe.c_str(), (missing ? 0 : R_OK) | W_OK | X_OK) != 0)
         return fail(missing ? "the data directory '" + dir + "' cannot be made in '" + probe + "': " + std::strerror(errno)
                             : "the data directory '" + dir + "' cannot be read and written: " + std::strerror(errno));
-    return true;
+    return {};
 }
 
 StorageDirectoryClaim::~StorageDirectoryClaim() {
     if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
 }
 
-std::unique_ptr<StorageDirectoryClaim> claimStorageDirectory(const std::string& dir, std::string* why) {
-    auto fail = [&](const std::string& text) {
-        if (why) *why = text;
-        return nullptr;
-    };
-    if (!isUsableStorageDirectory(dir, why)) return nullptr;
+Result<std::unique_ptr<StorageDirectoryClaim>> claimStorageDirectory(const std::string& dir) {
+    auto fail = [&](const std::string& text) { return Status::failure(Fault::Failed, dir, text); };
+    if (Status usable = isUsableStorageDirectory(dir); !usable) return usable;
     const std::string at = dir.empty() ? "/" : dir;
     std::error_code ec;
     std::filesystem::create_directories(at, ec);
@@ -239,7 +230,7 @@ std::unique_ptr<StorageDirectoryClaim> claimStorageDirectory(const std::string& 
         ::close(fd);
         return fail("the data directory '" + dir + "' is in use by another running game");
     }
-    return std::make_unique<StorageDirectoryClaim>(fd);
+    return {std::make_unique<StorageDirectoryClaim>(fd)};
 }
 
 bool isReservedStorageName(const std::string& path) {
@@ -252,20 +243,17 @@ bool isReservedStorageName(const std::string& path) {
     return false;
 }
 
-bool staysInside(const std::string& dir, const std::string& full, std::string* why) {
-    auto fail = [&](const std::string& text) {
-        if (why) *why = text;
-        return false;
-    };
+Status staysInside(const std::string& dir, const std::string& full) {
+    auto fail = [&](const std::string& text) { return Status::failure(Fault::Invalid, full, text); };
     const std::string root = realPath(dir.empty() ? "/" : dir);
-    if (root.empty()) return true;  // no directory yet: nothing in it can be a link
+    if (root.empty()) return {};  // no directory yet: nothing in it can be a link
     // The deepest part of `full` that exists decides: what is not there yet is made inside it.
     std::string probe = full;
     for (;;) {
         struct stat st {};
         if (::lstat(probe.c_str(), &st) == 0) break;
         auto slash = probe.rfind('/');
-        if (slash == std::string::npos || probe.size() <= dir.size()) return true;
+        if (slash == std::string::npos || probe.size() <= dir.size()) return {};
         probe.resize(slash);
     }
     const std::string real = realPath(probe);
@@ -273,38 +261,36 @@ bool staysInside(const std::string& dir, const std::string& full, std::string* w
     const std::string inside = root == "/" ? "/" : root + "/";
     if (real != root && real.compare(0, inside.size(), inside) != 0)
         return fail("'" + probe + "' leads out of the data directory (to '" + real + "')");
-    return true;
+    return {};
 }
 
-FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* error, size_t limit) {
-    bytes.clear();
-    auto fail = [&](FileStatus status, const std::string& text) {
-        if (error) *error = text;
-        return status;
-    };
+Result<std::vector<uint8_t>> readFile(const std::string& path, size_t limit) {
+    auto fail = [&](Fault fault, const std::string& text) { return Status::failure(fault, path, text); };
+    const auto missing = [&] { return fail(Fault::Missing, "no file '" + path + "'"); };
     // Looked at before it is opened: opening a FIFO for reading waits for a writer for ever.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return FileStatus::Missing;
-        return fail(FileStatus::Failed, reason("cannot open", path, errno));
+        if (errno == ENOENT || errno == ENOTDIR) return missing();
+        return fail(Fault::Failed, reason("cannot open", path, errno));
     }
-    if (S_ISDIR(st.st_mode)) return fail(FileStatus::Failed, "'" + path + "' is a directory, not a file");
-    if (!S_ISREG(st.st_mode)) return fail(FileStatus::NotRegular, "'" + path + "' is not a regular file (a FIFO, a device or a socket)");
+    if (S_ISDIR(st.st_mode)) return fail(Fault::Failed, "'" + path + "' is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return fail(Fault::NotRegular, "'" + path + "' is not a regular file (a FIFO, a device or a socket)");
     // No blocking and no terminal taken over, should the name have changed since the look.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return FileStatus::Missing;
-        return fail(FileStatus::Failed, reason("cannot open", path, errno));
+        if (errno == ENOENT || errno == ENOTDIR) return missing();
+        return fail(Fault::Failed, reason("cannot open", path, errno));
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(FileStatus::NotRegular, "'" + path + "' is not a regular file");
+        return fail(Fault::NotRegular, "'" + path + "' is not a regular file");
     }
     const std::string tooLarge = "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
     if (static_cast<uint64_t>(st.st_size) > limit) {
         ::close(fd);
-        return fail(FileStatus::Failed, tooLarge);
+        return fail(Fault::Failed, tooLarge);
     }
+    std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[4096];
     for (;;) {
@@ -313,19 +299,17 @@ FileStatus readFile(const std::string& path, std::vector<uint8_t>& bytes, std::s
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            bytes.clear();
-            return fail(FileStatus::Failed, reason("cannot read", path, err));
+            return fail(Fault::Failed, reason("cannot read", path, err));
         }
         if (n == 0) break;
         if (bytes.size() + static_cast<size_t>(n) > limit) {  // it grew while being read
             ::close(fd);
-            bytes.clear();
-            return fail(FileStatus::Failed, tooLarge);
+            return fail(Fault::Failed, tooLarge);
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
-    return FileStatus::Ok;
+    return bytes;
 }
 
 bool fileExists(const std::string& path) {
@@ -333,54 +317,40 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+Status writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    auto fail = [&](const std::string& text) { return Status::failure(Fault::Failed, path, text); };
     const std::string dir = parentOf(path);
     std::error_code ec;
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        if (error) *error = "cannot create the directory '" + dir + "': " + ec.message();
-        return false;
-    }
-    if (isHeld(path)) {
-        if (error) *error = "'" + path + "' holds a damaged file that could not be moved aside; it is left as it is";
-        return false;
-    }
+    if (ec) return fail("cannot create the directory '" + dir + "': " + ec.message());
+    if (isHeld(path)) return fail("'" + path + "' holds a damaged file that could not be moved aside; it is left as it is");
     std::string temp;
     int fd = createTemporary(path, temp);
-    if (fd < 0) {
-        if (error) *error = reason("cannot create", temp, errno);
-        return false;
-    }
+    if (fd < 0) return fail(reason("cannot create", temp, errno));
     int err = 0;
     bool ok = hookAllows(WriteStage::Writing, path) ? writeAll(fd, bytes, err) : (err = ENOSPC, false);
     if (ok && ::fsync(fd) != 0) ok = false, err = errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         ::unlink(temp.c_str());
-        if (error) *error = reason("cannot write", temp, err);
-        return false;
+        return fail(reason("cannot write", temp, err));
     }
-    if (!hookAllows(WriteStage::TempWritten, path)) {
-        if (error) *error = "the write of '" + path + "' was interrupted before the rename";
-        return false;
-    }
+    if (!hookAllows(WriteStage::TempWritten, path)) return fail("the write of '" + path + "' was interrupted before the rename");
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         err = errno;
         ::unlink(temp.c_str());
-        if (error) *error = reason("cannot replace", path, err);
-        return false;
+        return fail(reason("cannot replace", path, err));
     }
     syncDirectory(dir);
     hookAllows(WriteStage::Replaced, path);
-    return true;
+    return {};
 }
 
-bool writeOutputFile(const std::string& path, const std::string& text, std::string* error) {
+Status writeOutputFile(const std::string& path, const std::string& text) {
     std::string temp;
     auto fail = [&](int err) {
-        if (error) *error = path + ": cannot write: " + std::strerror(err);
         if (!temp.empty()) ::unlink(temp.c_str());
-        return false;
+        return Status::failure(Fault::Failed, path, path + ": cannot write: " + std::strerror(err));
     };
     int fd = createTemporary(path, temp);
     if (fd < 0) {
@@ -392,7 +362,7 @@ bool writeOutputFile(const std::string& path, const std::string& text, std::stri
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) return fail(err);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-    return true;
+    return {};
 }
 
 bool removeLeftoverTemporary(const std::string& path) {
@@ -405,7 +375,7 @@ bool removeLeftoverTemporary(const std::string& path) {
     return removed;
 }
 
-std::string keepAside(const std::string& path, std::string* error) {
+Result<std::string> keepAside(const std::string& path) {
     auto copies = damagedCopies(path);
     std::string aside;
     int err = 0;
@@ -420,9 +390,8 @@ std::string keepAside(const std::string& path, std::string* error) {
         if (err != EEXIST && err != ENOTEMPTY) break;
     }
     if (aside.empty()) {
-        if (error) *error = reason("cannot rename", path, err);
         hold(path);
-        return "";
+        return Status::failure(Fault::Failed, path, reason("cannot rename", path, err));
     }
     copies.emplace_back(0, aside);
     for (size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {

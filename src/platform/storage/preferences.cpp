@@ -57,25 +57,25 @@ Preferences::Preferences(std::string file, Log& log) : file_(std::move(file)), l
 
 void Preferences::load() {
     removeLeftoverTemporary(file_);
-    std::vector<uint8_t> bytes;
-    std::string error;
     const auto slash = file_.rfind('/');
-    if (!staysInside(slash == std::string::npos ? "." : file_.substr(0, slash), file_, &error)) {
-        log_->error("preferences not read, starting from defaults: " + error);
+    if (Status inside = staysInside(slash == std::string::npos ? "." : file_.substr(0, slash), file_); !inside) {
+        log_->error("preferences not read, starting from defaults: " + inside.message());
         return;
     }
-    FileStatus status = readFile(file_, bytes, &error);
-    if (status == FileStatus::Missing) return;
-    if (status == FileStatus::NotRegular) {
+    const Result<std::vector<uint8_t>> bytes = readFile(file_);
+    if (!bytes && bytes.status().fault() == Fault::Missing) return;
+    if (!bytes && bytes.status().fault() == Fault::NotRegular) {
         // Not ours to move or replace (a pipe may feed something else): left exactly as it is.
         hold(file_);
-        log_->error("preferences not read, starting from defaults: " + error + "; it is left as it is, and not written over");
+        log_->error("preferences not read, starting from defaults: " + bytes.status().message() +
+                    "; it is left as it is, and not written over");
         return;
     }
+    // What the file holds is checked by throwing, caught below: every problem takes the same way out.
     std::map<std::string, std::variant<int, float>> parsed;
     try {
-        if (status == FileStatus::Failed) throw std::runtime_error("it cannot be read: " + error);
-        json root = parseJsonLimited(std::string(bytes.begin(), bytes.end()), false);
+        if (!bytes) throw std::runtime_error("it cannot be read: " + bytes.status().message());
+        json root = parseJsonLimited(std::string(bytes->begin(), bytes->end()), false);
         if (!root.is_object()) throw std::runtime_error("the file is not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "ints" && it.key() != "floats") throw std::runtime_error("unknown section \"" + it.key() + "\"");
@@ -97,10 +97,11 @@ void Preferences::load() {
             }
         }
     } catch (const std::exception& e) {
-        std::string aside = keepAside(file_, &error);
+        const Result<std::string> aside = keepAside(file_);
         log_->error("preferences file '" + file_ + "' is damaged (" + e.what() + "); starting from defaults, " +
-                    (aside.empty() ? "and it could not be moved aside (" + error + "): it is left as it is, and not written over"
-                                   : "the damaged file is kept as '" + aside + "'"));
+                    (aside ? "the damaged file is kept as '" + *aside + "'"
+                           : "and it could not be moved aside (" + aside.status().message() +
+                                 "): it is left as it is, and not written over"));
         return;
     }
     values_ = std::move(parsed);
@@ -137,9 +138,8 @@ bool Preferences::save() {
         else root["floats"][key] = floatToJson(std::get<float>(value));
     }
     std::string text = root.dump(2) + "\n";
-    std::string error;
-    if (!writeFileAtomically(file_, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
-        log_->error("preferences not saved: " + error);
+    if (Status written = writeFileAtomically(file_, std::vector<uint8_t>(text.begin(), text.end())); !written) {
+        log_->error("preferences not saved: " + written.message());
         return false;
     }
     return true;

@@ -187,11 +187,11 @@ TEST(HudOrder, ModalPanelsDrawAndTakeClicksAboveEveryOtherWidget) {
 }
 
 TEST(HudOrder, EveryLevelsPanelsDrawAfterItsCountersAndOverlay) {
-    const auto names = platform::readBuildList(platform::assetDirectory({}));
+    const auto names = platform::readBuildList(platform::assetDirectory({})).value();
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         platform::Engine engine;
-        engine.loadSceneNow(platform::readBuildScene(engine, int(i)));
+        engine.loadSceneNow(platform::readBuildScene(engine, int(i)).value());
         int panels = 0;
         engine.forEachObject([&](platform::GameObject& o) {
             if (o.getComponent<platform::Image>() && !o.activeSelf()) o.setActive(true);

@@ -45,7 +45,7 @@ json readAsset(const std::string& relative) {
     return platform::parseJsonLimited(text.str(), true);
 }
 
-app::PoseSet poses(const std::string& text) { return app::parsePoseSet(platform::parseJsonLimited(text, true), "test"); }
+app::PoseSet poses(const std::string& text) { return app::parsePoseSet(platform::parseJsonLimited(text, true), "test").value(); }
 
 const char* kArm = R"({
   "bones": { "arm": { "pivot": [0.4, 1.3, 0] }, "sword": { "follows": "arm", "pivot": [0.4, 0.7, 0] } },
@@ -108,12 +108,9 @@ TEST(PoseSet, BrokenFilesNameTheField) {
         {R"({"bones": {"a": {"pivot": [0, 1]}}})", "bones.a.pivot"},
     };
     for (const Case& c : cases) {
-        try {
-            poses(c.text);
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
-        }
+        const auto set = app::parsePoseSet(platform::parseJsonLimited(c.text, true), "test");
+        ASSERT_FALSE(set) << "accepted: " << c.text;
+        EXPECT_NE(set.status().message().find(c.names), std::string::npos) << set.status().message();
     }
 }
 
@@ -172,7 +169,7 @@ TEST(FigurePose, PrefabPiecesCarryNoPhysicsAndNameKnownBones) {
                 EXPECT_FALSE(physical.count(c["type"].get<std::string>())) << file.path() << " " << o["id"] << ": " << c["type"];
             if (bone.empty()) continue;
             ASSERT_FALSE(controller.empty()) << file.path() << ": a posed piece without an Animator";
-            app::PoseSet set = app::parsePoseSet(readAsset("animators/" + controller + ".pose.json"), controller);
+            app::PoseSet set = app::parsePoseSet(readAsset("animators/" + controller + ".pose.json"), controller).value();
             EXPECT_TRUE(set.bones.count(bone)) << file.path() << " " << o["id"] << ": no bone '" << bone << "'";
         }
     }
@@ -190,7 +187,7 @@ struct Cast {
         objects.push_back(instance("defender", "d", "", {{"", {{"transform", {{"position", {10, 0, 0}}}}}}}));
         objects.push_back(object("boat", {component("BoatControl")}).at({-10, 0, 0}));
         objects.push_back(instance("warrior", "w", "boat", {{"", {{"active", true}}}}));
-        engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground", "Enemy", "Army"}), "cast"));
+        engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground", "Enemy", "Army"}), "cast").value());
     }
     platform::GameObject& obj(const std::string& id) { return *engine.scene().findById(id); }
     // The drawn items of `id`'s hierarchy, coins left out.
@@ -317,7 +314,7 @@ TEST(CoinLook, ARestingCoinLiesFlatOnTheGround) {
     json objects = json::array();
     objects.push_back(object("ground", {component("BoxCollider", {{"size", {40, 1, 40}}})}).tag("Ground").layer("Ground").at({0, -0.5f, 0}));
     objects.push_back(instance("coin", "c", "", {{"", {{"active", true}, {"transform", {{"position", {0, 2, 0}}}}}}}));
-    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin"));
+    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin").value());
     auto* rb = engine.scene().findById("c")->getComponent<platform::Rigidbody>();
     for (int i = 0; i < 300 && !rb->isKinematic; ++i) engine.runFrames(1);
     ASSERT_TRUE(rb->isKinematic) << "the coin froze on the ground";
@@ -383,7 +380,7 @@ TEST(FigureFeedback, TheHerosBlowShakesTheView) {
 // The hero leans into his swing but never tips so far that he reads as falling; his fall is the
 // only state that lays him down.
 TEST(FigurePose, TheHeroStaysUprightThroughHisSwing) {
-    app::PoseSet hero = app::parsePoseSet(readAsset("animators/hero.pose.json"), "hero");
+    app::PoseSet hero = app::parsePoseSet(readAsset("animators/hero.pose.json"), "hero").value();
     for (float t = 0; t <= 1.0f; t += 0.05f) {
         app::PoseTime at;
         at.timeInState = t;
@@ -403,7 +400,7 @@ TEST(CoinLook, APickedUpCoinFliesToTheCounter) {
     json objects = json::array();
     objects.push_back(object("ground", {component("BoxCollider", {{"size", {40, 1, 40}}})}).tag("Ground").layer("Ground").at({0, -0.5f, 0}));
     objects.push_back(instance("coin", "c", "", {{"", {{"active", true}, {"transform", {{"position", {2, 0.3f, 1}}}}}}}));
-    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin"));
+    engine.loadSceneNow(platform::readSceneJson(engine, sceneDoc(std::move(objects), {"Default", "Ground"}), "coin").value());
     engine.runFrames(2);
     app::PoseClock clock;
     EXPECT_TRUE(app::buildDrawList(engine, clock).flights.empty());

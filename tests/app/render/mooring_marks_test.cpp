@@ -13,7 +13,7 @@ namespace {
 
 TEST(MooringMarks, EveryDockShowsItsOwnVolumeLitWhileTheBoatIsInIt) {
     platform::Engine engine;
-    engine.loadSceneNow(platform::readBuildScene(engine, 0));
+    engine.loadSceneNow(platform::readBuildScene(engine, 0).value());
     engine.runFrames(5);  // the boat waits in the port's volume from the start
     app::DrawList list;
     app::addMooringMarks(engine, list);

@@ -32,7 +32,7 @@ public:
         config.dataDir = data_.path();
         config.assetDir = std::string(ISLE_SOURCE_DIR) + "/assets";
         engine_ = std::make_unique<platform::Engine>(config);
-        engine_->loadSceneNow(platform::readSceneFile(*engine_, config.assetDir + "/scenes/level1.json"));
+        engine_->loadSceneNow(platform::readSceneFile(*engine_, config.assetDir + "/scenes/level1.json").value());
     }
     platform::Engine& engine() { return *engine_; }
 
@@ -89,7 +89,7 @@ TEST(ViewDirection, TheStickSailsTheBoatTowardsTheScreenEdgeItPointsAt) {
         {"t": 0.5, "stick": [-1, 1]}, {"t": 1.1667, "stick": [1, 1]}, {"t": 1.6667, "stick": [0, 0]},
         {"t": 2.0, "stick": [1, -1]}, {"t": 2.6667, "stick": [1, 1]}, {"t": 4.8333, "stick": [0, 0]},
         {"t": 5.5, "press": "boardButton"}
-    ])", "walk to the port", 1.0f / 60.0f));
+    ])", "walk to the port", 1.0f / 60.0f).value());
     for (int64_t k = 1; k <= 600; ++k) level.frame(walk.next(level.engine(), k));
     ASSERT_LT(platform::distance(level.position("Player"), level.position("Boat")), 3.0f) << "the hero is not at the helm";
     for (const Stick& stick : kSticks) level.expectOnScreen("Boat", stick);

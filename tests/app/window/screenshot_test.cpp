@@ -97,7 +97,7 @@ TEST(WindowClient, ScreenshotShowsSeaAndHudAndTheRecordingReplaysHeadless) {
 
 // The screen box of the level scene's coin label, as the HUD lays it out at 1280 x 720.
 app::ScreenRect coinLabelBox(const std::string& scenePath) {
-    platform::json doc = platform::parseJsonText(TempDir::read(scenePath), scenePath);
+    platform::json doc = platform::parseJsonText(TempDir::read(scenePath), scenePath).value();
     for (const platform::json& o : doc.at("objects"))
         if (o.value("name", "") == "CoinText")
             for (const platform::json& c : o.at("components"))
@@ -166,7 +166,7 @@ TEST(WindowClient, PlaysInRealTimeAndAQuitSignalSavesAndDumps) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(TempDir::read(dir / "status.txt"), "0\n") << TempDir::read(dir / "out.txt");
     EXPECT_TRUE(std::filesystem::exists(dir / "data/prefs.json")) << "the quit callbacks saved the balance";
-    platform::json dump = platform::parseJsonText(TempDir::read(dir / "dump.json"), "dump");
+    platform::json dump = platform::parseJsonText(TempDir::read(dir / "dump.json"), "dump").value();
     const double frames = dump.at("frame").get<double>();
     EXPECT_GT(frames, 0);
     EXPECT_LE(frames, 60 * wall + 2) << "game time never runs ahead of the clock";

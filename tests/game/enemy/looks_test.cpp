@@ -62,7 +62,7 @@ TEST(eMemberMatChange, AppliesTheSetLooksOnceOnTheFirstFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
-        engine.loadSceneNow(readSceneJson(engine, looksScene(c.flags), "looks"));
+        engine.loadSceneNow(readSceneJson(engine, looksScene(c.flags), "looks").value());
         engine.runFrames(2);
         EXPECT_EQ(names(engine, "mesh0"), c.mesh0);
         EXPECT_EQ(names(engine, "mesh1"), c.mesh1);

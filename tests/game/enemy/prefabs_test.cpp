@@ -38,7 +38,7 @@ json islandScene() {
 
 struct PrefabIsland {
     Engine engine;
-    PrefabIsland() { engine.loadSceneNow(readSceneJson(engine, islandScene(), "prefab island")); }
+    PrefabIsland() { engine.loadSceneNow(readSceneJson(engine, islandScene(), "prefab island").value()); }
     GameObject& obj(const std::string& id) {
         GameObject* o = engine.scene().findById(id);
         if (!o) throw std::runtime_error("no object " + id);

@@ -108,7 +108,7 @@ struct Island {
         EngineConfig c;
         c.dataDir = dir.path();
         engine = std::make_unique<Engine>(c);
-        engine->loadSceneNow(readSceneJson(*engine, island(), "island"));
+        engine->loadSceneNow(readSceneJson(*engine, island(), "island").value());
     }
     GameObject& obj(const std::string& id) { return *engine->scene().findById(id); }
     TownHallManager& hall() { return *obj("hall").getComponent<TownHallManager>(); }

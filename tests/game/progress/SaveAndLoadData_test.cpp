@@ -83,8 +83,9 @@ TEST_F(SaveAndLoadDataTest, SavedPricesAreTruncatedTowardZero) {
         price(1) = c.price;
         engine.log().clear();
         save().saveData();
-        GameData back;
-        ASSERT_TRUE(SaveManager::decode(file(), back));
+        const auto decoded = SaveManager::decode(file());
+        ASSERT_TRUE(decoded) << decoded.status().message();
+        const GameData& back = *decoded;
         EXPECT_EQ(back.WaitingArea1, c.saved) << c.price;
         EXPECT_EQ(engine.log().lines(), std::vector<std::string>{"DATA SAVED"});
     }

@@ -125,8 +125,7 @@ TEST_F(SaveFile, EveryTruncationIsRecoveredAsAMissingFileAndKeptAside) {
 
 TEST_F(SaveFile, OtherObjectsAreNotTakenForTheRecord) {
     auto variant = [](auto change) {
-        record::Object o;
-        EXPECT_TRUE(record::decode(kMixedFile, o));
+        record::Object o = record::decode(kMixedFile).value();
         change(o);
         return record::encode(o);
     };

@@ -71,7 +71,7 @@ inline json sceneDocument(const Options& o) {
 }
 
 inline std::unique_ptr<platform::Scene> levelScene(platform::Engine& engine, const Options& o) {
-    return platform::readSceneJson(engine, sceneDocument(o), "level fixture");
+    return platform::readSceneJson(engine, sceneDocument(o), "level fixture").value();
 }
 
 // Installs a build list of three fixture scenes and loads `o.buildIndex` now.

@@ -238,13 +238,10 @@ TEST(Records, SceneOverridesSomeFieldsAndTheRestKeepDefaults) {
 
 TEST(Records, AnUnknownRecordFieldIsAnErrorThatNamesIt) {
     platform::Engine engine;
-    try {
-        loadJson(engine, R"([{"id": "w", "components": [{"type": "eMemberHealthControl", "fields": {
-            "health": {"HitPoints": 5}}}]}])");
-        FAIL() << "a misspelt record field loaded";
-    } catch (const std::exception& e) {
-        std::string what = e.what();
-        EXPECT_NE(what.find("HitPoints"), std::string::npos) << what;
-        EXPECT_NE(what.find("health"), std::string::npos) << what;
-    }
+    const auto scene = platform::readSceneJson(engine, test_support::sceneDocument(R"([{"id": "w", "components": [{"type": "eMemberHealthControl", "fields": {
+            "health": {"HitPoints": 5}}}]}])"), "fixture");
+    ASSERT_FALSE(scene) << "a misspelt record field loaded";
+    const std::string what = scene.status().message();
+    EXPECT_NE(what.find("HitPoints"), std::string::npos) << what;
+    EXPECT_NE(what.find("health"), std::string::npos) << what;
 }

@@ -173,7 +173,9 @@ TEST(FrameLoop, NothingKeptReachesAnUnloadedScene) {
 
 TEST(FrameLoop, AFailedSceneLoadIsLoggedAndKeepsTheScene) {
     Engine engine;
-    engine.setSceneFactory([](Engine&, int) -> std::unique_ptr<Scene> { throw std::runtime_error("level9.json: no such file"); });
+    engine.setSceneFactory([](Engine&, int) -> Result<std::unique_ptr<Scene>> {
+        return Status::failure(Fault::Missing, "level9.json", "level9.json: no such file");
+    });
     engine.loadSceneNow(sceneWith(engine, 0, "zero"));
     engine.loadScene(9);
     engine.runFrames(1);

@@ -34,27 +34,15 @@ TEST(JsonText, EveryReaderRefusesDeepNestingWithOneLine) {
     TempDir dir;
 
     Engine engine(EngineConfig{.dataDir = dir / "data", .assetDir = dir.path()});
-    try {
-        readSceneText(engine, sceneWithSpeed(deep), "deep.json");
-        ADD_FAILURE() << "scene: no error";
-    } catch (const SceneError& e) {
-        EXPECT_TRUE(oneLineWith(e.what(), "deep.json: invalid JSON: lists and objects " + why)) << e.what();
-    }
+    const auto scene = readSceneText(engine, sceneWithSpeed(deep), "deep.json");
+    EXPECT_TRUE(oneLineWith(scene.status().message(), "deep.json: invalid JSON: lists and objects " + why)) << scene.status().message();
 
     dir.write("prefabs/deep.json", R"({"objects": [{"id": "r", "components": [{"type": "IoProbe", "fields": {"speed": )" + deep + "}}]}]}");
-    try {
-        readSceneText(engine, R"({"objects": [{"prefab": "deep", "id": "x"}]})", "uses.json");
-        ADD_FAILURE() << "prefab: no error";
-    } catch (const SceneError& e) {
-        EXPECT_TRUE(oneLineWith(e.what(), "prefabs/deep.json: invalid JSON: lists and objects " + why)) << e.what();
-    }
+    const auto prefab = readSceneText(engine, R"({"objects": [{"prefab": "deep", "id": "x"}]})", "uses.json");
+    EXPECT_TRUE(oneLineWith(prefab.status().message(), "prefabs/deep.json: invalid JSON: lists and objects " + why)) << prefab.status().message();
 
-    try {
-        InputScript::fromText(R"([{"t": 0, "stick": )" + deep + "}]", "run.json", 1.0f / 60);
-        ADD_FAILURE() << "script: no error";
-    } catch (const ScriptError& e) {
-        EXPECT_TRUE(oneLineWith(e.what(), "run.json: invalid JSON: lists and objects " + why)) << e.what();
-    }
+    const auto script = InputScript::fromText(R"([{"t": 0, "stick": )" + deep + "}]", "run.json", 1.0f / 60);
+    EXPECT_TRUE(oneLineWith(script.status().message(), "run.json: invalid JSON: lists and objects " + why)) << script.status().message();
 
     dir.write("animators/deep.json", R"({"layers": )" + deep + "}");
     EXPECT_EQ(engine.get<AnimationService>()->controller("deep"), nullptr);
@@ -72,20 +60,12 @@ TEST(JsonText, EveryReaderRefusesDeepNestingWithOneLine) {
 TEST(JsonText, RealDepthsStillParse) {
     // Just inside the limit: the nesting is accepted and the field's own check speaks.
     Engine engine;
-    try {
-        readSceneText(engine, sceneWithSpeed(nested(kMaxJsonDepth - 6)), "ok.json");
-        ADD_FAILURE() << "no error";
-    } catch (const SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("field 'speed': expected a number, found a list"), std::string::npos) << e.what();
-    }
+    const auto ok = readSceneText(engine, sceneWithSpeed(nested(kMaxJsonDepth - 6)), "ok.json");
+    EXPECT_NE(ok.status().message().find("field 'speed': expected a number, found a list"), std::string::npos) << ok.status().message();
     EXPECT_EQ(parseJsonLimited(nested(kMaxJsonDepth), false).dump().size(), 2u * kMaxJsonDepth + 1);
     EXPECT_THROW(parseJsonLimited(nested(kMaxJsonDepth + 1), false), JsonLimitError);
-    try {
-        readSceneText(engine, sceneWithSpeed("1e400"), "huge.json");
-        ADD_FAILURE() << "no error";
-    } catch (const SceneError& e) {
-        EXPECT_STREQ(e.what(), "huge.json: invalid JSON: a number is too large to be read");
-    }
+    EXPECT_EQ(readSceneText(engine, sceneWithSpeed("1e400"), "huge.json").status().message(),
+              "huge.json: invalid JSON: a number is too large to be read");
 }
 
 // The depth is found on the text: brackets in strings and comments do not count, a syntax error

@@ -71,7 +71,7 @@ TEST(MeshLibrary, BuiltInPrimitivesHaveTheirSizesAndFaceOutwards) {
         {"cylinder", {0.5f, 1.0f, 0.5f}}, {"cone", {0.5f, 0.5f, 0.5f}}, {"plane", {0.5f, 0.0f, 0.5f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto mesh = library.get(c.name);
+        auto mesh = library.get(c.name).value();
         ASSERT_NE(mesh, nullptr);
         expectConsistent(*mesh);
         const Bounds b = boundsOf(*mesh);
@@ -79,7 +79,7 @@ TEST(MeshLibrary, BuiltInPrimitivesHaveTheirSizesAndFaceOutwards) {
         EXPECT_NEAR(b.hi.y, c.half.y, 1e-4f);
         EXPECT_NEAR(b.lo.y, -c.half.y, 1e-4f);
         EXPECT_NEAR(b.lo.z, -c.half.z, 1e-4f);
-        EXPECT_EQ(library.get(c.name), mesh);  // made once
+        EXPECT_EQ(library.get(c.name).value(), mesh);  // made once
     }
 }
 
@@ -96,7 +96,7 @@ TEST(MeshLibrary, IslandTopCoversItsOutlineAndItsSkirtFacesTheSea) {
             IslandShape shape;
             shape.outline = c.outline;
             if (reversed) std::reverse(shape.outline.begin(), shape.outline.end());
-            const Mesh m = makeIsland(shape);
+            const Mesh m = makeIsland(shape).value();
             expectConsistent(m);
             EXPECT_NEAR(topArea(m, 1.0f), c.area, 1e-3f);
             const Bounds b = boundsOf(m);
@@ -138,7 +138,7 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
     dir.write("meshes/bright.json",
               R"({"positions": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 2], "colors": [[1, 1, 1], [0, 2, 0], [0, 0, 0]]})");
     MeshLibrary library(dir / "meshes");
-    EXPECT_GT(library.get("enough")->positions.size(), kMaxOutlineCorners);
+    EXPECT_GT(library.get("enough").value()->positions.size(), kMaxOutlineCorners);
     struct Case { const char* name; std::string message; } cases[] = {
         {"crossed", "mesh 'crossed': " + dir / "meshes/crossed.json" + ": outline: edges 0 and 2 cross"},
         {"typo", "mesh 'typo': " + dir / "meshes/typo.json" + ": unknown key 'sise'"},
@@ -156,13 +156,12 @@ TEST(MeshLibrary, BadShapesAndNamesGiveOneLineNamingTheFileAndField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            library.get(c.name);
-            ADD_FAILURE() << "no error";
-        } catch (const MeshError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
-        }
+        const auto mesh = library.get(c.name);
+        ASSERT_FALSE(mesh);
+        const std::string m = mesh.status().message();
+        EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
+        EXPECT_EQ(m.find('\n'), std::string::npos);
+        EXPECT_EQ(library.get(c.name).status().message(), m);  // remembered
     }
 }
 
@@ -171,14 +170,13 @@ TEST(MeshLibrary, SceneNamingAMissingMeshFailsToLoadNamingTheField) {
     EngineConfig config;
     config.assetDir = dir.path();
     Engine engine(config);
-    try {
-        sceneFromJson(engine, R"([{"id": "ground", "components": [{"type": "MeshCollider", "fields": {"mesh": "isle"}}]}])");
-        ADD_FAILURE() << "loaded";
-    } catch (const SceneError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("fixture: object 'ground': component 'MeshCollider': field 'mesh': mesh 'isle': " +
-                                                  dir / "meshes/isle.json" + ": cannot open", 0), 0u)
-            << e.what();
-    }
+    const auto scene = readSceneJson(
+        engine, test_support::sceneDocument(R"([{"id": "ground", "components": [{"type": "MeshCollider", "fields": {"mesh": "isle"}}]}])"),
+        "fixture");
+    ASSERT_FALSE(scene);
+    EXPECT_EQ(scene.status().message().rfind("fixture: object 'ground': component 'MeshCollider': field 'mesh': mesh 'isle': " +
+                                                 dir / "meshes/isle.json" + ": cannot open", 0), 0u)
+        << scene.status().message();
 }
 
 // The named island through the real loop: a walker lands on its top, a boat-height body meets the

@@ -55,8 +55,8 @@ TEST(BuildList, AssetDirectoryPrefersConfigThenEnvironmentThenSourceTree) {
     if (saved) setenv("ISLE_ASSET_DIR", keep.c_str(), 1); else unsetenv("ISLE_ASSET_DIR");
 
     // The shipped list names the three levels.
-    EXPECT_EQ(readBuildList(ISLE_SOURCE_DIR "/assets"), (std::vector<std::string>{"level1.json", "level2.json", "level3.json"}));
+    EXPECT_EQ(readBuildList(ISLE_SOURCE_DIR "/assets").value(), (std::vector<std::string>{"level1.json", "level2.json", "level3.json"}));
     TempDir dir;
     dir.write("scenes/scenes.json", R"(["a.json", 3])");
-    EXPECT_THROW(readBuildList(dir.path()), SceneError);
+    EXPECT_EQ(readBuildList(dir.path()).status().message(), dir / "scenes/scenes.json" + ": entry 1: expected a scene file name, found a whole number");
 }

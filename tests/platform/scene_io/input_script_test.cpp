@@ -9,7 +9,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // The frame (from 1) at which the key of a one-entry script goes down.
 int64_t frameOfKey(const std::string& when) {
-    InputScript s = InputScript::fromText("[{" + when + ", \"key\": \"R\"}]", "s.json", kDt);
+    InputScript s = InputScript::fromText("[{" + when + ", \"key\": \"R\"}]", "s.json", kDt).value();
     for (int64_t k = 1; k <= 1000; ++k)
         if (!s.inputFor(k).keysDown.empty()) return k;
     return -1;
@@ -38,7 +38,7 @@ TEST(InputScript, PressesAndKeysLastOneFrameAndDumpsFollowTheirFrame) {
       {"frame": 3, "press": "Follow"},
       {"frame": 3, "press": "Board", "key": "R"},
       {"frame": 60, "dump": "late/sixty.json"}
-    ])", "runs/s.json", kDt);
+    ])", "runs/s.json", kDt).value();
     EXPECT_EQ(s.lastFrame(), 60);
     for (int64_t k = 1; k <= 70; ++k) {
         FrameInput in = s.inputFor(k);
@@ -63,7 +63,7 @@ TEST(InputScript, LongScriptsPlayFrameByFrame) {
         text += (k > 1 ? "," : "") + std::string(R"({"frame": )") + std::to_string(k) + R"(, "stick": [0.5, 0]})";
         if (k % 25000 == 0) text += R"(,{"frame": )" + std::to_string(k) + R"(, "dump": "d)" + std::to_string(k) + R"(.json"})";
     }
-    InputScript s = InputScript::fromText(text + "]", "long.json", kDt);
+    InputScript s = InputScript::fromText(text + "]", "long.json", kDt).value();
     std::vector<std::string> dumps;
     int held = 0;
     for (int64_t k = 1; k <= n + 1; ++k) {
@@ -80,7 +80,7 @@ TEST(InputScript, StickHoldsUntilTheNextStickAndEachTouchGetsANewId) {
       {"frame": 2, "stick": [1, 0]},
       {"frame": 3, "stick": [0.5, -0.5]},
       {"frame": 7, "stick": [0, 1]}
-    ])", "s.json", kDt);
+    ])", "s.json", kDt).value();
     struct Want {
         float h, v;
         bool held;
@@ -135,14 +135,12 @@ TEST(InputScript, BrokenScriptsNameTheFileAndTheEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            InputScript::fromText(c.text, "run.json", kDt);
-            ADD_FAILURE() << "no error";
-        } catch (const ScriptError& e) {
-            std::string m = e.what();
-            EXPECT_EQ(m.find('\n'), std::string::npos);
-            EXPECT_EQ(m.substr(0, std::string(c.message).size()), c.message);
-        }
+        const auto script = InputScript::fromText(c.text, "run.json", kDt);
+        ASSERT_FALSE(script);
+        const std::string m = script.status().message();
+        EXPECT_EQ(m.find('\n'), std::string::npos);
+        EXPECT_EQ(m.substr(0, std::string(c.message).size()), c.message);
     }
-    EXPECT_THROW(InputScript::fromFile("/nonexistent/run.json", kDt), ScriptError);
+    EXPECT_EQ(InputScript::fromFile("/nonexistent/run.json", kDt).status().message(),
+              "/nonexistent/run.json: cannot open: No such file or directory");
 }

@@ -31,12 +31,8 @@ protected:
     }
     std::string error(const std::string& objects) {
         Engine e(config);
-        try {
-            sceneFromJson(e, objects);
-        } catch (const SceneError& err) {
-            return err.what();
-        }
-        return "no error";
+        const auto scene = readSceneJson(e, test_support::sceneDocument(objects), "fixture");
+        return scene ? "no error" : scene.status().message();
     }
 
     TempDir dir;

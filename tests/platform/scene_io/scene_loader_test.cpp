@@ -125,16 +125,13 @@ TEST(SceneLoader, DeepParentChainsLoadAndLongLoopsAreNamedShortly) {
     }
     objects.back()["parent"] = "o" + std::to_string(n - 1);  // o0 under the leaf: one loop of them all
     Engine engine;
-    try {
-        readSceneJson(engine, json{{"objects", objects}}, "loop.json");
-        ADD_FAILURE() << "no error";
-    } catch (const SceneError& e) {
-        const std::string m = e.what();
-        EXPECT_EQ(m.find('\n'), std::string::npos);
-        EXPECT_LT(m.size(), 200u) << m;
-        EXPECT_EQ(m.substr(0, 48), "loop.json: object 'o19999': 'parent': cycle o199");
-        EXPECT_NE(m.find("(20000 objects)"), std::string::npos) << m;
-    }
+    const auto loop = readSceneJson(engine, json{{"objects", objects}}, "loop.json");
+    ASSERT_FALSE(loop);
+    const std::string m = loop.status().message();
+    EXPECT_EQ(m.find('\n'), std::string::npos);
+    EXPECT_LT(m.size(), 200u) << m;
+    EXPECT_EQ(m.substr(0, 48), "loop.json: object 'o19999': 'parent': cycle o199");
+    EXPECT_NE(m.find("(20000 objects)"), std::string::npos) << m;
 }
 
 TEST(SceneLoader, BrokenFilesStopWithOneLineNamingFileObjectAndField) {
@@ -182,14 +179,12 @@ TEST(SceneLoader, BrokenFilesStopWithOneLineNamingFileObjectAndField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        try {
-            readSceneText(engine, c.text, "bad.json");
-            ADD_FAILURE() << "no error";
-        } catch (const SceneError& e) {
-            std::string m = e.what();
-            EXPECT_EQ(m.find('\n'), std::string::npos) << m;
-            EXPECT_EQ(m.substr(0, std::string(c.message).size()), c.message);
-        }
+        const auto scene = readSceneText(engine, c.text, "bad.json");
+        ASSERT_FALSE(scene);
+        const std::string m = scene.status().message();
+        EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+        EXPECT_EQ(m.substr(0, std::string(c.message).size()), c.message);
+        EXPECT_EQ(scene.status().source(), "bad.json");
     }
 }
 
@@ -226,36 +221,34 @@ TEST(SceneLoader, NumbersBeyondAFieldsRangeAreRefusedNamingTheField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Engine engine;
-        try {
-            readSceneText(engine, c.text, "big.json");
-            ADD_FAILURE() << "no error";
-        } catch (const SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const auto scene = readSceneText(engine, c.text, "big.json");
+        ASSERT_FALSE(scene);
+        EXPECT_NE(scene.status().message().find(c.message), std::string::npos) << scene.status().message();
     }
     Engine engine;
-    auto edges = readSceneText(engine, probe(R"({"count": -2147483648, "speed": 3.4e38})"), "edges.json");
+    auto edges = readSceneText(engine, probe(R"({"count": -2147483648, "speed": 3.4e38})"), "edges.json").value();
     EXPECT_EQ(edges->findById("p")->getComponent<IoProbe>()->count, -2147483648);
     EXPECT_EQ(edges->findById("p")->getComponent<IoProbe>()->speed, 3.4e38f);
 }
 
-TEST(SceneLoader, FailedLoadKeepsTheCurrentSceneAndStatusFormReports) {
+TEST(SceneLoader, FailedLoadKeepsTheCurrentSceneAndReportsTheFile) {
     TempDir dir;
     const std::string good = dir.write("good.json", R"({"objects": [{"id": "keep", "components": [{"type": "IoProbe"}]}]})");
     const std::string bad = dir.write("bad.json", R"({"objects": [{"id": "x", "components": [{"type": "IoProbe", "fields": {"count": 1.5}}]}]})");
     Engine engine;
-    loadSceneFile(engine, good);
-    EXPECT_THROW(loadSceneFile(engine, bad), SceneError);
+    ASSERT_TRUE(loadSceneFile(engine, good));
+    const Status failed = loadSceneFile(engine, bad);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.message(), bad + ": object 'x': component 'IoProbe': field 'count': expected a whole number, found a number");
+    EXPECT_EQ(failed.source(), bad);
     ASSERT_NE(engine.scene().findById("keep"), nullptr);
     EXPECT_EQ(engine.scene().path, good);
 
-    SceneReadResult r = tryReadSceneFile(engine, bad);
-    EXPECT_FALSE(r);
-    EXPECT_EQ(r.error, bad + ": object 'x': component 'IoProbe': field 'count': expected a whole number, found a number");
-    SceneReadResult missing = tryReadSceneFile(engine, dir / "none.json");
-    EXPECT_EQ(missing.error, dir / "none.json" + ": cannot open: No such file or directory");
-    SceneReadResult ok = tryReadSceneFile(engine, good);
+    const auto missing = readSceneFile(engine, dir / "none.json");
+    EXPECT_EQ(missing.status().message(), dir / "none.json" + ": cannot open: No such file or directory");
+    EXPECT_EQ(missing.status().fault(), Fault::Missing);
+    auto ok = readSceneFile(engine, good);
     ASSERT_TRUE(ok);
-    EXPECT_NE(ok.scene->findById("keep"), nullptr);
-    EXPECT_FALSE(ok.scene->live());  // read, not loaded
+    EXPECT_NE((*ok)->findById("keep"), nullptr);
+    EXPECT_FALSE((*ok)->live());  // read, not loaded
 }

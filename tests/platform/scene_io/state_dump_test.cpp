@@ -100,8 +100,8 @@ TEST(StateDump, KeptObjectsComeFirstAndTheFileIsTheText) {
     EXPECT_EQ(d["objects"][1]["id"], "scene2");
 
     TempDir dir;
-    std::string error;
-    ASSERT_TRUE(writeStateDump(engine, dir / "d.json", &error)) << error;
+    const Status written = writeStateDump(engine, dir / "d.json");
+    ASSERT_TRUE(written) << written.message();
     const std::string text = TempDir::read(dir / "d.json");
     EXPECT_EQ(text, stateDumpText(engine));
     EXPECT_EQ(text.substr(0, 16), "{\n  \"frame\": 0,\n");  // 2-space indent
@@ -111,8 +111,8 @@ TEST(StateDump, KeptObjectsComeFirstAndTheFileIsTheText) {
     EXPECT_NE(text.find("\n      \"position\": [1.0, 2.5, -3.0],\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  \"log\": [\n    \"one\",\n    \"two\"\n  ],\n  \"sounds\": [],\n"), std::string::npos) << text;
 
-    EXPECT_FALSE(writeStateDump(engine, dir / "no/such/dir/d.json", &error));
-    EXPECT_NE(error.find("no/such/dir/d.json: cannot write"), std::string::npos) << error;
+    const Status refused = writeStateDump(engine, dir / "no/such/dir/d.json");
+    EXPECT_EQ(refused.message(), dir / "no/such/dir/d.json" + ": cannot write: No such file or directory");
 }
 
 // Each object's world pose comes from its parent's: a deep chain dumps in one pass, and every

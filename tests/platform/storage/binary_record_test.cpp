@@ -33,9 +33,9 @@ TEST(BinaryRecord, SmallObjectByteForByte) {
         1, 0xfe, 0xff, 0xff, 0xff,                                         // true, -2
         0x0b};                                                             // message end
     EXPECT_EQ(encode(sample()), expected);
-    Object back;
-    ASSERT_TRUE(decode(expected, back));
-    expectSameObject(back, sample());
+    const auto back = decode(expected);
+    ASSERT_TRUE(back) << back.status().message();
+    expectSameObject(*back, sample());
 }
 
 TEST(BinaryRecord, LengthPrefixesUseSevenBitGroups) {
@@ -48,9 +48,9 @@ TEST(BinaryRecord, LengthPrefixesUseSevenBitGroups) {
             EXPECT_EQ(bytes[22], 0xac);  // 300 = 0b10_0101100: low seven bits with the high bit set
             EXPECT_EQ(bytes[23], 0x02);
         }
-        Object back;
-        ASSERT_TRUE(decode(bytes, back)) << n;
-        expectSameObject(back, o);
+        const auto back = decode(bytes);
+        ASSERT_TRUE(back) << n;
+        expectSameObject(*back, o);
     }
 }
 
@@ -79,26 +79,23 @@ TEST(BinaryRecord, RejectsAnythingButExactlyOneRecord) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         bytes[c.at] = c.value;
-        std::string why;
-        Object out;
-        EXPECT_FALSE(decode(bytes, out, &why)) << c.what;
-        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+        const auto out = decode(bytes);
+        EXPECT_FALSE(out) << c.what;
+        EXPECT_NE(out.status().message().find(c.reason), std::string::npos) << c.what << ": " << out.status().message();
     }
     std::vector<uint8_t> trailing = good;
     trailing.push_back(0);
-    std::string why;
-    Object out;
-    EXPECT_FALSE(decode(trailing, out, &why));
-    EXPECT_NE(why.find("follow the end"), std::string::npos) << why;
+    const auto out = decode(trailing);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(out.status().message(), "1 bytes follow the end of the record (at byte 59)");
 }
 
 TEST(BinaryRecord, EveryTruncationIsAnError) {
     const std::vector<uint8_t> good = encode(sample());
     for (size_t n = 0; n < good.size(); ++n) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-        Object out;
-        std::string why;
-        EXPECT_FALSE(decode(cut, out, &why)) << n;
-        EXPECT_FALSE(why.empty()) << n;
+        const auto out = decode(cut);
+        EXPECT_FALSE(out) << n;
+        EXPECT_FALSE(out.status().message().empty()) << n;
     }
 }

@@ -83,11 +83,9 @@ Stored readBack(const std::string& dir) {
     if (engine.log().lines().empty() && level > 0 && p.getFloat("coin") == static_cast<float>(level) &&
         p.getInt("pad" + std::to_string(level % 7), -1) == level)
         s.prefs = level;
-    std::vector<uint8_t> bytes;
-    GameData d;
-    if (readFile(dir + "/save.dat", bytes) == FileStatus::Ok && SaveManager::decode(bytes, d) && d.TH1AFKCount > 0 &&
-        d.TH4AFKCount == d.TH1AFKCount && d.WaitingArea3 == d.TH1AFKCount)
-        s.save = d.TH1AFKCount;
+    const auto bytes = readFile(dir + "/save.dat");
+    const auto d = bytes ? SaveManager::decode(*bytes) : Result<GameData>(bytes.status());
+    if (d && d->TH1AFKCount > 0 && d->TH4AFKCount == d->TH1AFKCount && d->WaitingArea3 == d->TH1AFKCount) s.save = d->TH1AFKCount;
     return s;
 }
 }  // namespace

@@ -87,9 +87,9 @@ TEST(StorageDirectory, RelativeNamesMustStayInside) {
         {"/a/..", false},
     };
     for (const Case& c : cases) {
-        std::string why;
-        EXPECT_EQ(isStorageRelativePath(c.path, &why), c.inside) << c.path;
-        EXPECT_EQ(why.empty(), c.inside) << c.path << ": " << why;
+        const Status relative = isStorageRelativePath(c.path);
+        EXPECT_EQ(relative.ok(), c.inside) << c.path;
+        EXPECT_EQ(relative.message().empty(), c.inside) << c.path << ": " << relative.message();
     }
     EXPECT_FALSE(isStorageRelativePath(std::string("/a\0b", 4)));
 }
@@ -98,9 +98,7 @@ TEST_F(AtomicWrite, ReplacesTheWholeFileAndCreatesDirectories) {
     const std::string file = dir / "deep/er/data.bin";
     ASSERT_TRUE(writeFileAtomically(file, bytesOf("a long first version")));
     ASSERT_TRUE(writeFileAtomically(file, bytesOf("short")));
-    std::vector<uint8_t> back;
-    EXPECT_EQ(readFile(file, back), FileStatus::Ok);
-    EXPECT_EQ(back, bytesOf("short"));
+    EXPECT_EQ(readFile(file).value(), bytesOf("short"));
     EXPECT_TRUE(temporariesOf(file).empty());
     EXPECT_TRUE(fileExists(file));
     EXPECT_FALSE(fileExists(dir / "deep"));  // a directory is not a file
@@ -112,9 +110,9 @@ TEST_F(AtomicWrite, AnInterruptedWriteLeavesTheOldFile) {
     for (WriteStage stage : {WriteStage::Writing, WriteStage::TempWritten}) {
         g_stopAt = stage;
         setWriteHookForTesting(&stopAtChosenStage);
-        std::string error;
-        EXPECT_FALSE(writeFileAtomically(file, bytesOf("new content"), &error));
-        EXPECT_FALSE(error.empty());
+        const Status written = writeFileAtomically(file, bytesOf("new content"));
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(written.message().empty());
         EXPECT_EQ(test_support::readBytes(file), bytesOf("old"));
         // A crash after the temporary file is complete leaves it behind; a failed write removes it.
         EXPECT_EQ(temporariesOf(file).size(), stage == WriteStage::TempWritten ? 1u : 0u);
@@ -133,7 +131,7 @@ TEST_F(AtomicWrite, EachWriteHasATemporaryFileOfItsOwn) {
     std::vector<std::string> names;
     // Every write stops before its rename, as if the program died there.
     setWriteHookForTesting([](WriteStage stage, const std::string&) { return stage != WriteStage::TempWritten; });
-    for (int i = 0; i < 3; ++i) writeFileAtomically(file, bytesOf("x"));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(writeFileAtomically(file, bytesOf("x")));
     setWriteHookForTesting(nullptr);
     names = temporariesOf(file);
     ASSERT_EQ(names.size(), 3u);  // a planted or leftover name is passed over, not reused
@@ -143,16 +141,14 @@ TEST_F(AtomicWrite, EachWriteHasATemporaryFileOfItsOwn) {
 
 TEST_F(AtomicWrite, ReportsWhatCannotBeWrittenOrRead) {
     test_support::writeText(dir / "blocker", "a file where a directory should be");
-    std::string error;
-    EXPECT_FALSE(writeFileAtomically(dir / "blocker/data.bin", bytesOf("x"), &error));
-    EXPECT_NE(error.find("blocker"), std::string::npos) << error;
+    const Status written = writeFileAtomically(dir / "blocker/data.bin", bytesOf("x"));
+    EXPECT_NE(written.message().find("blocker"), std::string::npos) << written.message();
 
-    std::vector<uint8_t> bytes;
-    EXPECT_EQ(readFile(dir / "none.bin", bytes), FileStatus::Missing);
-    EXPECT_EQ(readFile(dir / "blocker/data.bin", bytes), FileStatus::Missing);
-    error.clear();
-    EXPECT_EQ(readFile(dir.path(), bytes, &error), FileStatus::Failed);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(dir / "none.bin").status().fault(), Fault::Missing);
+    EXPECT_EQ(readFile(dir / "blocker/data.bin").status().fault(), Fault::Missing);
+    const auto directory = readFile(dir.path());
+    EXPECT_EQ(directory.status().fault(), Fault::Failed);
+    EXPECT_EQ(directory.status().message(), "'" + dir.path() + "' is a directory, not a file");
 }
 
 TEST_F(AtomicWrite, KeepAsideNeverReplacesACopyAndKeepsTheNewestFive) {
@@ -160,7 +156,7 @@ TEST_F(AtomicWrite, KeepAsideNeverReplacesACopyAndKeepsTheNewestFive) {
     test_support::writeText(file + ".damaged", "v1");  // left by an earlier run
     for (int v = 2; v <= 8; ++v) {
         test_support::writeText(file, "v" + std::to_string(v));
-        EXPECT_EQ(keepAside(file), file + ".damaged-" + std::to_string(v));
+        EXPECT_EQ(keepAside(file).value(), file + ".damaged-" + std::to_string(v));
         EXPECT_FALSE(test_support::exists(file));
     }
     for (int v = 1; v <= 8; ++v) {
@@ -171,9 +167,9 @@ TEST_F(AtomicWrite, KeepAsideNeverReplacesACopyAndKeepsTheNewestFive) {
             EXPECT_EQ(test_support::readBytes(copy), bytesOf("v" + std::to_string(v))) << copy;
         }
     }
-    std::string error;
-    EXPECT_EQ(keepAside(file, &error), "");  // nothing left to move
-    EXPECT_FALSE(error.empty());
+    const auto nothing = keepAside(file);  // nothing left to move
+    EXPECT_FALSE(nothing);
+    EXPECT_FALSE(nothing.status().message().empty());
 }
 
 // A name one byte short of the file-name limit cannot take a ".damaged" suffix: the rename fails
@@ -181,12 +177,12 @@ TEST_F(AtomicWrite, KeepAsideNeverReplacesACopyAndKeepsTheNewestFive) {
 TEST_F(AtomicWrite, AFileThatCannotBeMovedAsideIsNeverWrittenOver) {
     const std::string file = dir / std::string(250, 'p');
     test_support::writeText(file, "the only copy");
-    std::string error;
-    EXPECT_EQ(keepAside(file, &error), "");
-    EXPECT_NE(error.find("cannot rename"), std::string::npos) << error;
+    const auto aside = keepAside(file);
+    EXPECT_FALSE(aside);
+    EXPECT_NE(aside.status().message().find("cannot rename"), std::string::npos) << aside.status().message();
     EXPECT_TRUE(isHeld(file));
-    EXPECT_FALSE(writeFileAtomically(file, bytesOf("defaults"), &error));
-    EXPECT_NE(error.find("could not be moved aside"), std::string::npos) << error;
+    const Status written = writeFileAtomically(file, bytesOf("defaults"));
+    EXPECT_NE(written.message().find("could not be moved aside"), std::string::npos) << written.message();
     EXPECT_EQ(test_support::readBytes(file), bytesOf("the only copy"));
 }
 
@@ -222,29 +218,27 @@ TEST_F(AtomicWrite, OnlyRegularFilesOfBoundedSizeAreRead) {
     const struct {
         std::string path;
         size_t limit;
-        FileStatus status;
+        Fault fault;
         const char* says;
     } cases[] = {
-        {fifo, kStorageFileLimit, FileStatus::NotRegular, "is not a regular file"},
-        {"/dev/zero", kStorageFileLimit, FileStatus::NotRegular, "is not a regular file"},
-        {dir.path(), kStorageFileLimit, FileStatus::Failed, "is a directory"},
-        {big, 99, FileStatus::Failed, "is larger than 99 bytes"},
-        {big, 100, FileStatus::Ok, ""},
+        {fifo, kStorageFileLimit, Fault::NotRegular, "is not a regular file"},
+        {"/dev/zero", kStorageFileLimit, Fault::NotRegular, "is not a regular file"},
+        {dir.path(), kStorageFileLimit, Fault::Failed, "is a directory"},
+        {big, 99, Fault::Failed, "is larger than 99 bytes"},
+        {big, 100, Fault::None, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         auto read = std::async(std::launch::async, [&] {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            FileStatus status = readFile(c.path, bytes, &error, c.limit);
-            return std::make_pair(status, error);
+            const Status status = readFile(c.path, c.limit).status();
+            return std::make_pair(status.fault(), status.message());
         });
         if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "the read blocks";
             ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets a reader blocked in open go
         }
-        auto [status, error] = read.get();
-        EXPECT_EQ(status, c.status);
+        auto [fault, error] = read.get();
+        EXPECT_EQ(fault, c.fault);
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
     struct stat st {};
@@ -254,26 +248,24 @@ TEST_F(AtomicWrite, OnlyRegularFilesOfBoundedSizeAreRead) {
 
 TEST(StorageDirectoryClaim, OneGameAtATimeOnADirectory) {
     TempDir dir;
-    std::string why;
-    auto first = claimStorageDirectory(dir / "data", &why);
-    ASSERT_TRUE(first) << why;
+    auto first = claimStorageDirectory(dir / "data");
+    ASSERT_TRUE(first) << first.status().message();
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));  // made when it was missing
-    EXPECT_FALSE(claimStorageDirectory(dir / "data", &why));
-    EXPECT_EQ(why, "the data directory '" + dir / "data" + "' is in use by another running game");
+    EXPECT_EQ(claimStorageDirectory(dir / "data").status().message(),
+              "the data directory '" + dir / "data" + "' is in use by another running game");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(claimStorageDirectory(dir / "data") ? 1 : 0);  // another process is refused as well
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    first.reset();
+    first->reset();
     EXPECT_TRUE(claimStorageDirectory(dir / "data"));  // free again once the game ends
 
     // A link that leads nowhere passed the check before, and then every save failed.
     std::filesystem::create_symlink(dir / "gone", dir / "dangling");
-    EXPECT_FALSE(isUsableStorageDirectory(dir / "dangling", &why));
-    EXPECT_FALSE(claimStorageDirectory(dir / "dangling/inner", &why));
-    EXPECT_EQ(why, "the data directory '" + dir / "dangling/inner" + "' cannot be made: '" + dir / "dangling" +
+    EXPECT_FALSE(isUsableStorageDirectory(dir / "dangling"));
+    EXPECT_EQ(claimStorageDirectory(dir / "dangling/inner").status().message(), "the data directory '" + dir / "dangling/inner" + "' cannot be made: '" + dir / "dangling" +
                        "' is a symbolic link that leads nowhere");
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
@@ -294,9 +286,8 @@ TEST(StorageNames, ReservedNamesAndLinksOutOfTheDirectory) {
     EXPECT_TRUE(staysInside(dir.path(), dir / "save.dat"));
     EXPECT_TRUE(staysInside(dir.path(), dir / "new/folder/save.dat"));
     EXPECT_TRUE(staysInside(dir.path(), dir / "inner/save.dat"));
-    std::string why;
-    EXPECT_FALSE(staysInside(dir.path(), dir / "out/save.dat", &why));
-    EXPECT_NE(why.find("leads out of the data directory"), std::string::npos) << why;
-    EXPECT_FALSE(staysInside(dir.path(), dir / "dangling", &why));
-    EXPECT_NE(why.find("leads nowhere"), std::string::npos) << why;
+    const Status out = staysInside(dir.path(), dir / "out/save.dat");
+    EXPECT_NE(out.message().find("leads out of the data directory"), std::string::npos) << out.message();
+    const Status dangling = staysInside(dir.path(), dir / "dangling");
+    EXPECT_NE(dangling.message().find("leads nowhere"), std::string::npos) << dangling.message();
 }
