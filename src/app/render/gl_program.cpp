@@ -119,6 +119,21 @@ void GlMesh::draw() const {
     glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
 }
 
+void GlMesh::drawRange(size_t first, int count) const {
+    if (!vao_ || count <= 0) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(first * sizeof(unsigned)));
+}
+
+void GlMesh::setIndices(const std::vector<unsigned>& indices) {
+    if (!vao_) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned)), indices.data(), GL_DYNAMIC_DRAW);
+    count_ = int(indices.size());
+    glBindVertexArray(0);
+}
+
 void GlMesh::drawInstanced(unsigned instances, size_t byteOffset, int count) const {
     if (!count_ || count <= 0) return;
     glBindVertexArray(vao_);

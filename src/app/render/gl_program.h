@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/render/draw_mesh.h"
 
@@ -43,9 +44,14 @@ public:
     GlMesh(const GlMesh&) = delete;
     GlMesh& operator=(const GlMesh&) = delete;
     void draw() const;
+    // Draws `count` indices from the `first`.
+    void drawRange(size_t first, int count) const;
+    // Replaces the index list (triangles over the same vertices).
+    void setIndices(const std::vector<unsigned>& indices);
     // `count` copies, their attributes read from `instances` (a bound-to-be buffer) at `byteOffset`.
     void drawInstanced(unsigned instances, size_t byteOffset, int count) const;
     bool empty() const { return count_ == 0; }
+    int indexCount() const { return count_; }
     bool coloured() const { return coloured_; }  // has colours of its own per vertex
     // Radius of a sphere about the local origin holding every vertex (for culling).
     float radius() const { return radius_; }

@@ -13,4 +13,12 @@ DrawMesh namedMesh(platform::Engine& engine, const std::string& name) {
     return mesh ? drawMesh(**mesh) : DrawMesh{};
 }
 
+DrawMesh coarseRoundMesh(const std::string& name, int segments) {
+    if (name == "sphere") return drawMesh(platform::makeSphere(0.5f, segments));
+    if (name == "capsule") return drawMesh(platform::makeCapsule(0.5f, 2.0f, segments));
+    if (name == "cylinder") return drawMesh(platform::makeCylinder(0.5f, 2.0f, segments));
+    if (name == "cone") return drawMesh(platform::makeCone(0.5f, 1.0f, segments));
+    return {};
+}
+
 }  // namespace app

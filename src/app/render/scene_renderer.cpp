@@ -9,6 +9,7 @@
 #include "app/render/mesh_source.h"
 #include "app/render/shore_field.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_library.h"
 
 namespace app {
 
@@ -20,6 +21,8 @@ constexpr int kShadowSize = 1024;
 constexpr float kShadowExtent = 32;  // half-width of the shadowed square around the view target
 constexpr float kSeaSize = 600;      // the open water drawn round the view
 constexpr int kSeaCells = 96;
+constexpr float kOpenSea = 6;        // units from the shore: beyond, the water is one colour
+constexpr float kFoamReach = 2.6f;   // and beyond this, there is no foam
 const Vec3 kSunDirection = Vec3{-0.45f, -1.0f, -0.3f}.normalized();
 constexpr float kHorizon[3] = {0.70f, 0.83f, 0.92f};  // also the fog: far things fade into the sky
 constexpr float kZenith[3] = {0.28f, 0.52f, 0.86f};
@@ -38,6 +41,11 @@ float shadowAt(vec3 light) {
     float s = texture(uShadow, vec3(p.xy, p.z - 0.0004));
     return mix(1.0, s, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
 }
+)";
+
+// Outside the sun's square shadowAt() is 1 everywhere.
+const char* kNoShadowFunction = R"(
+float shadowAt(vec3 light) { return 1.0; }
 )";
 
 // Fog by distance from the eye, worked out per vertex (cheaper than per pixel, and the same on
@@ -120,6 +128,7 @@ void main() {}
 // slowly (light, the sky's reflection, fog, the shore field's coordinates) is worked out per vertex.
 const char* kSeaVertex = R"(
 layout(location = 0) in vec3 aPos;
+invariant gl_Position;  // the sea's cells draw with three programs, sharing edges: no cracks
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform float uTime;
@@ -164,15 +173,33 @@ uniform sampler2D uShore;
 void main() {
     // Units to the nearest shore; the field's border is open sea, so clamping reads as far.
     float d = texture(uShore, vShore).r * 16.0;
-    vec3 water = mix(vec3(0.20, 0.68, 0.70), uColor * 0.78, smoothstep(0.3, 6.0, d));
+    vec3 water = mix(vec3(0.20, 0.68, 0.70), uColor * 0.78, smoothstep(0.3, kOpenSea, d));
     vec3 colour = mix(water * vShade, uSkyColor, vFresnel);
-    if (d < 2.6) {
+#ifdef FOAM
+    if (d < kFoamReach) {
         // Foam: a band hugging the shore that breathes with the swell, and a thin line further out.
         float swell = abs(fract((vAlong - d * 2.5) * 0.159) * 2.0 - 1.0);
         float foam = 1.0 - smoothstep(0.2, 0.7 + 0.5 * swell, d);
-        foam += 0.55 * (1.0 - smoothstep(0.0, 0.14, abs(d - 1.1 - 0.8 * swell))) * (1.0 - smoothstep(1.5, 2.6, d));
+        foam += 0.55 * (1.0 - smoothstep(0.0, 0.14, abs(d - 1.1 - 0.8 * swell))) * (1.0 - smoothstep(1.5, kFoamReach, d));
         colour = mix(colour, vec3(0.94, 0.97, 0.98), min(foam, 1.0) * 0.9);
     }
+#endif
+    fragColor = vec4(mix(colour, uFogColor, vFog), 1.0);
+}
+)";
+
+// Open water, where the shore field reads kOpenSea or more: the same colour as the shore water
+// shader gives there, without its texture read and foam.
+const char* kOpenSeaFragment = R"(
+in float vShade;
+in float vFresnel;
+in float vFog;
+out vec4 fragColor;
+uniform vec3 uColor;
+uniform vec3 uFogColor;
+uniform vec3 uSkyColor;
+void main() {
+    vec3 colour = mix(uColor * 0.78 * vShade, uSkyColor, vFresnel);
     fragColor = vec4(mix(colour, uFogColor, vFog), 1.0);
 }
 )";
@@ -413,14 +440,30 @@ void setShadowUniforms(const GlProgram& p, const Mat4& lightViewProj) {
 
 std::string withFog(const char* body) { return std::string(kFogFunction) + body; }
 std::string withShadows(const char* body) { return std::string(kShadowFunction) + body; }
+std::string seaFragment(bool foam) {
+    return std::string(foam ? "#define FOAM\n" : "") + "const float kOpenSea = " + std::to_string(kOpenSea) +
+           ";\nconst float kFoamReach = " + std::to_string(kFoamReach) + ";\n" + kSeaFragment;
+}
+
+constexpr int kRoundSegments[] = {8, 12, 16};
 
 }  // namespace
 
+int roundSegmentsFor(float radiusPixels) {
+    // The fewest segments whose outline strays from the true circle by at most a third of a pixel.
+    for (int n : kRoundSegments)
+        if (radiusPixels * (1 - std::cos(180 * platform::kDeg2Rad / float(n))) <= 1.0f / 3) return n;
+    return 0;
+}
+
 SceneRenderer::SceneRenderer()
     : lit_(withFog(kLitVertex), withShadows(kLitFragment)),
+      litUnshadowed_(withFog(kLitVertex), std::string(kNoShadowFunction) + kLitFragment),
       depth_(kDepthVertex, kDepthFragment),
       billboard_(kBillboardVertex, kBillboardFragment),
-      sea_(withFog(kSeaVertex), kSeaFragment),
+      sea_(withFog(kSeaVertex), seaFragment(true)),
+      shallowSea_(withFog(kSeaVertex), seaFragment(false)),
+      openSea_(withFog(kSeaVertex), kOpenSeaFragment),
       sky_(kSkyVertex, kSkyFragment),
       ring_(kRingVertex, kRingFragment),
       fxaa_(kFullScreenVertex, kFxaaFragment) {
@@ -463,6 +506,7 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::sceneChanged() {
     colliderMeshes_.clear();
     shoreBuilt_ = false;
+    seaSplit_ = false;
 }
 
 void SceneRenderer::resizeTargets(int width, int height) {
@@ -502,6 +546,28 @@ const GlMesh& SceneRenderer::mesh(platform::Engine& engine, const DrawItem& item
     return *slot;
 }
 
+// A small round solid draws with fewer segments: a figure's head a few pixels wide looks the same
+// with a tenth of the triangles, which a software renderer pays for one by one.
+const GlMesh& SceneRenderer::detailedMesh(platform::Engine& engine, const DrawItem& item) {
+    const GlMesh& full = mesh(engine, item);
+    if (item.collider || !platform::MeshLibrary::isBuiltIn(item.mesh)) return full;
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, std::sqrt(item.model.at(0, c) * item.model.at(0, c) + item.model.at(1, c) * item.model.at(1, c) +
+                                          item.model.at(2, c) * item.model.at(2, c)));
+    const Vec3 at{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
+    const float depth = std::max(platform::dot(at - lodEye_, lodForward_), 0.01f);
+    const int segments = roundSegmentsFor(0.5f * scale * lodPixelsPerUnit_ / depth);
+    if (segments == 0) return full;
+    auto& slot = coarseMeshes_[{item.mesh, segments}];
+    if (!slot) {
+        DrawMesh m = coarseRoundMesh(item.mesh, segments);
+        if (m.indices.empty()) return full;
+        slot = std::make_unique<GlMesh>(m);
+    }
+    return *slot;
+}
+
 void SceneRenderer::buildShore(platform::Engine& engine, const DrawList& list) {
     shoreBuilt_ = true;
     std::vector<Vec3> triangles;
@@ -518,6 +584,8 @@ void SceneRenderer::buildShore(platform::Engine& engine, const DrawList& list) {
     smoothClampedTexture();
     shoreOrigin_[0] = f.originX, shoreOrigin_[1] = f.originZ;
     shoreScale_[0] = 1 / (f.cell * float(f.width)), shoreScale_[1] = 1 / (f.cell * float(f.height));
+    shoreField_ = std::move(f);
+    seaSplit_ = false;
 }
 
 // Appends the instances of `items` and the batches that draw them: one per run of the same mesh
@@ -525,7 +593,7 @@ void SceneRenderer::buildShore(platform::Engine& engine, const DrawList& list) {
 void SceneRenderer::batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted) {
     std::vector<std::pair<const GlMesh*, const DrawItem*>> keyed;
     keyed.reserve(items.size());
-    for (const DrawItem* item : items) keyed.push_back({&mesh(engine, *item), item});
+    for (const DrawItem* item : items) keyed.push_back({&detailedMesh(engine, *item), item});
     // Unsorted lists draw the ground last, since what stands on it hides some of it, and of the
     // ground the meshes with their own colours (looks laid a hair over a plain top) first, so the
     // top beneath fails the depth test instead of being shaded and covered; decals after all.
@@ -569,21 +637,54 @@ void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
     const float step = 2 * kSeaSize / kSeaCells;
     Vec3 at{std::round(view.target.x / step) * step, list.seaLevel, std::round(view.target.z / step) * step};
     const Mat4 model = Mat4::translation(at) * Mat4::scaling({kSeaSize, 1, kSeaSize});
-    sea_.use();
-    glUniformMatrix4fv(sea_.uniform("uModel"), 1, GL_FALSE, model.m);
-    glUniformMatrix4fv(sea_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-    glUniform3f(sea_.uniform("uColor"), colour.r, colour.g, colour.b);
-    glUniform3f(sea_.uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(sea_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
-    glUniform3fv(sea_.uniform("uFogColor"), 1, kHorizon);
-    glUniform3fv(sea_.uniform("uSkyColor"), 1, kHorizon);
-    glUniform2fv(sea_.uniform("uShoreOrigin"), 1, shoreOrigin_);
-    glUniform2fv(sea_.uniform("uShoreScale"), 1, shoreScale_);
-    glBindTexture(GL_TEXTURE_2D, shoreTex_);
-    glUniform1i(sea_.uniform("uShore"), 0);
-    glUniform1f(sea_.uniform("uTime"), time_);
-    seaMesh_->draw();
-    ++drawCalls_;
+    if (!seaSplit_ || at.x != seaCentre_[0] || at.z != seaCentre_[1]) splitSea(at.x, at.z);
+    // Most of the screen is open water, which needs neither the shore field nor foam: the cells
+    // near a shore draw with the full shader, those a little farther out without foam, the rest
+    // with the plain one.
+    const GlProgram* programs[3] = {&sea_, &shallowSea_, &openSea_};
+    const int ends[3] = {seaRuns_[0], seaRuns_[1], seaMesh_->indexCount()};
+    for (int k = 0; k < 3; ++k) {
+        const GlProgram* p = programs[k];
+        const int first = k ? ends[k - 1] : 0, count = ends[k] - first;
+        if (count <= 0) continue;
+        p->use();
+        glUniformMatrix4fv(p->uniform("uModel"), 1, GL_FALSE, model.m);
+        glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+        glUniform3f(p->uniform("uColor"), colour.r, colour.g, colour.b);
+        glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
+        glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+        glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);
+        glUniform3fv(p->uniform("uSkyColor"), 1, kHorizon);
+        glUniform2fv(p->uniform("uShoreOrigin"), 1, shoreOrigin_);
+        glUniform2fv(p->uniform("uShoreScale"), 1, shoreScale_);
+        glBindTexture(GL_TEXTURE_2D, shoreTex_);
+        glUniform1i(p->uniform("uShore"), 0);
+        glUniform1f(p->uniform("uTime"), time_);
+        seaMesh_->drawRange(size_t(first), count);
+        ++drawCalls_;
+    }
+}
+
+// Orders the sea grid's cells round (x, z): those with foam, those in the shallows, open water.
+void SceneRenderer::splitSea(float x, float z) {
+    seaSplit_ = true;
+    seaCentre_[0] = x, seaCentre_[1] = z;
+    std::vector<unsigned> shore, shallow, open;
+    const float cell = kSeaSize / kSeaCells;
+    for (int j = 0; j < kSeaCells; ++j)
+        for (int i = 0; i < kSeaCells; ++i) {
+            const unsigned a = unsigned(j * (kSeaCells + 1) + i), b = a + 1, c = a + unsigned(kSeaCells + 1), d = c + 1;
+            const float x0 = x - kSeaSize / 2 + float(i) * cell, z0 = z - kSeaSize / 2 + float(j) * cell;
+            auto& to = !shoreField_.openWater(x0, z0, x0 + cell, z0 + cell, kFoamReach) ? shore
+                       : !shoreField_.openWater(x0, z0, x0 + cell, z0 + cell, kOpenSea) ? shallow
+                                                                                          : open;
+            to.insert(to.end(), {a, c, d, a, d, b});
+        }
+    seaRuns_[0] = int(shore.size());
+    seaRuns_[1] = seaRuns_[0] + int(shallow.size());
+    shore.insert(shore.end(), shallow.begin(), shallow.end());
+    shore.insert(shore.end(), open.begin(), open.end());
+    seaMesh_->setIndices(shore);
 }
 
 void SceneRenderer::drawMarkers(const DrawList& list) {
@@ -680,14 +781,20 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     Mat4 lightViewProj = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
                          Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
 
+    lodEye_ = view.eye;
+    lodForward_ = (view.target - view.eye).normalized();
+    lodPixelsPerUnit_ = float(height) / (2 * std::tan(view.fieldOfView * platform::kDeg2Rad / 2));
+
     // Everything visible, batched by mesh, into one instance buffer for the frame.
     const Frustum eye(viewProj_), light(lightViewProj);
-    std::vector<const DrawItem*> casters, solid, seeThrough;
+    // Solids wholly outside the sun's square receive no shadow: they draw without the shadow read.
+    std::vector<const DrawItem*> casters, solid, unshadowed, seeThrough;
     for (const DrawItem& item : list.opaque) {
         if (item.wave) continue;
         const float r = mesh(engine, item).radius();
-        if (item.castsShadow && visible(light, item.model, r)) casters.push_back(&item);
-        if (visible(eye, item.model, r)) solid.push_back(&item);
+        const bool inLight = visible(light, item.model, r);
+        if (item.castsShadow && inLight) casters.push_back(&item);
+        if (visible(eye, item.model, r)) (inLight ? solid : unshadowed).push_back(&item);
     }
     for (const DrawItem& item : list.transparent)
         if (visible(eye, item.model, mesh(engine, item).radius())) seeThrough.push_back(&item);
@@ -697,9 +804,10 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         return platform::distance(pa, view.eye) > platform::distance(pb, view.eye);
     });
     instances_.clear();
-    std::vector<Batch> shadowBatches, solidBatches, seeThroughBatches;
+    std::vector<Batch> shadowBatches, solidBatches, unshadowedBatches, seeThroughBatches;
     batch(engine, casters, shadowBatches, false);
     batch(engine, solid, solidBatches, false);
+    batch(engine, unshadowed, unshadowedBatches, false);
     batch(engine, seeThrough, seeThroughBatches, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
@@ -733,14 +841,16 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-    setShadowUniforms(lit_, lightViewProj);
-    glUniform1f(lit_.uniform("uNormalOffset"), 1.5f * texel);
-    glUniform3f(lit_.uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(lit_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
-    glUniform3fv(lit_.uniform("uFogColor"), 1, kHorizon);
-    drawBatches(solidBatches);
+    for (const GlProgram* p : {&litUnshadowed_, &lit_}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
+        setShadowUniforms(*p, lightViewProj);
+        glUniform1f(p->uniform("uNormalOffset"), 1.5f * texel);
+        glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
+        glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+        glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);
+        drawBatches(p == &lit_ ? solidBatches : unshadowedBatches);
+    }
 
     // The sea after the land, so the depth test spares it the pixels the islands cover; the sky
     // only where nothing was drawn (it lies on the far plane).
@@ -776,6 +886,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
 
     if (!antialias_) {
         glBindVertexArray(0);
+        glFlush();  // a software renderer starts on the scene while the HUD is laid out
         return;
     }
     // Onto the screen, edges smoothed.

@@ -14,8 +14,13 @@
 #include "app/render/camera_rig.h"
 #include "app/render/draw_list.h"
 #include "app/render/gl_program.h"
+#include "app/render/shore_field.h"
 
 namespace app {
+
+// How many segments round a built-in round solid of that on-screen radius needs to look smooth
+// (fewer than the library's own); 0: the library's own.
+int roundSegmentsFor(float radiusPixels);
 
 class SceneRenderer {
 public:
@@ -40,17 +45,22 @@ public:
 private:
     struct Batch { const GlMesh* mesh; size_t offset; int count; bool decal; };
     const GlMesh& mesh(platform::Engine& engine, const DrawItem& item);
+    const GlMesh& detailedMesh(platform::Engine& engine, const DrawItem& item);
     void batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted);
     void drawBatches(const std::vector<Batch>& batches);
     void drawSea(const DrawList& list, const CameraView& view);
     void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
     void buildShore(platform::Engine& engine, const DrawList& list);
+    void splitSea(float x, float z);
     void resizeTargets(int width, int height);
 
-    GlProgram lit_, depth_, billboard_, sea_, sky_, ring_, fxaa_;
+    GlProgram lit_, litUnshadowed_, depth_, billboard_, sea_, shallowSea_, openSea_, sky_, ring_, fxaa_;
     std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
     std::map<const void*, std::unique_ptr<GlMesh>> colliderMeshes_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<GlMesh>> coarseMeshes_;  // by name and segments
+    platform::Vec3 lodEye_, lodForward_{0, 0, 1};
+    float lodPixelsPerUnit_ = 1;  // at one unit's depth
     std::unique_ptr<GlMesh> seaMesh_, quadMesh_;
     std::vector<float> instances_;
     unsigned instanceVbo_ = 0;
@@ -63,6 +73,10 @@ private:
     int targetW_ = 0, targetH_ = 0;
     unsigned shoreTex_ = 0;
     bool shoreBuilt_ = false;
+    ShoreField shoreField_;
+    bool seaSplit_ = false;  // the sea grid's indices: cells with foam, in the shallows, open
+    float seaCentre_[2] = {0, 0};
+    int seaRuns_[2] = {0, 0};  // where the shallow and the open cells' indices start
     float shoreOrigin_[2] = {0, 0}, shoreScale_[2] = {0, 0};
     unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
     int drawCalls_ = 0;

@@ -13,6 +13,21 @@ float ShoreField::at(float x, float z) const {
     return float(distance[size_t(j) * size_t(width) + size_t(i)]) / 255.0f * kMaxDistance;
 }
 
+bool ShoreField::openWater(float x0, float z0, float x1, float z1, float units) const {
+    if (distance.empty()) return true;
+    const int least = int(std::ceil(units / kMaxDistance * 255));
+    // Filtering blends the two cells round each point (centres at half a cell); one more on
+    // either side allows for how finely the sampler places the point.
+    auto first = [&](float v, float origin, int n) { return std::clamp(int(std::floor((v - origin) / cell - 0.5f)) - 1, 0, n - 1); };
+    auto last = [&](float v, float origin, int n) { return std::clamp(int(std::floor((v - origin) / cell - 0.5f)) + 2, 0, n - 1); };
+    const int i0 = first(x0, originX, width), i1 = last(x1, originX, width);
+    const int j0 = first(z0, originZ, height), j1 = last(z1, originZ, height);
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            if (distance[size_t(j) * size_t(width) + size_t(i)] < least) return false;
+    return true;
+}
+
 ShoreField buildShoreField(const std::vector<Vec3>& triangles, int maxCells) {
     ShoreField f;
     if (triangles.size() < 3) return f;

@@ -19,6 +19,10 @@ struct ShoreField {
 
     // Distance in units at world (x, z); kMaxDistance outside the grid.
     float at(float x, float z) const;
+    // Whether the field, read filtered between cells (as a texture clamped at its edges), is at
+    // least `units` everywhere in the world rectangle [x0, x1] x [z0, z1]: there the sea shows
+    // neither shallows nor foam. An empty field is open sea everywhere.
+    bool openWater(float x0, float z0, float x1, float z1, float units) const;
 };
 
 // The field around the footprints of `triangles` (world positions, three per triangle), with a

@@ -28,4 +28,22 @@ TEST(ShoreField, DistanceFromTheFootprintOfTheGround) {
     EXPECT_TRUE(app::buildShoreField({}).distance.empty()) << "no ground, no shore";
 }
 
+TEST(ShoreField, OpenWaterIsEveryPointOfARectangleFarEnoughOut) {
+    const std::vector<Vec3> ground = {{0, 1, 0}, {10, 1, 0}, {10, 1, 10}, {0, 1, 0}, {10, 1, 10}, {0, 1, 10}};
+    const app::ShoreField f = app::buildShoreField(ground);
+    struct Case { float x0, z0, x1, z1; bool open; } cases[] = {
+        {30, 30, 40, 40, true},       // far out
+        {16.5f, 2, 30, 8, true},      // its near side 6.5 out
+        {15.5f, 2, 30, 8, false},     // its near side 5.5 out: shallows there
+        {-20, -20, 30, 30, false},    // round the whole island
+        {100, 100, 110, 110, true},   // off the grid
+        {-40, 4, -5, 6, false},       // ending 5 from the far side
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << ", " << c.z0 << " .. " << c.x1 << ", " << c.z1);
+        EXPECT_EQ(f.openWater(c.x0, c.z0, c.x1, c.z1, 6), c.open);
+    }
+    EXPECT_TRUE(app::ShoreField{}.openWater(0, 0, 1, 1, 6)) << "no ground: open everywhere";
+}
+
 }  // namespace
