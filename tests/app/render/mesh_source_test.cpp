@@ -25,7 +25,7 @@ TEST(CoarseRoundMesh, SameSizeAsTheLibrarysFewerTriangles) {
     platform::MeshLibrary library("");
     for (const char* name : {"sphere", "capsule", "cylinder", "cone"}) {
         SCOPED_TRACE(name);
-        const auto full = library.get(name);
+        const auto full = library.get(name).value();
         const app::DrawMesh coarse = app::coarseRoundMesh(name, 8);
         ASSERT_FALSE(coarse.indices.empty());
         const Bounds a = boundsOf(full->positions), b = boundsOf(coarse.positions);
