@@ -26,7 +26,11 @@ void aMemberMoveOnBoat::moveToBoat() {
     s = 1;
     platform::Vec3 seat = endPosition->position();
     platform::Vec3 facing{seat.x, transform().position().y, seat.z};
-    walk_ = platform::tween::move(transform(), *endPosition, movementTime).onComplete([this] { seatArrival(); });
+    // In the boat's frame: the stick may sail it off before he sits (a warrior seated on an earlier
+    // trip counts as seated at once), and a walk in world space would leave him behind his seat.
+    walk_ = platform::tween::move(transform(), *endPosition, movementTime, platform::Space::Self).onComplete([this] {
+        seatArrival();
+    });
     transform().lookAtLevel(facing);
 }
 

@@ -23,8 +23,9 @@ public:
 
     void Update() override;
 
-    // Starts the seat move towards endPosition (set by the boarding first); he faces the seat
-    // while he walks and turns to the seat's Rotation, relative to the boat, once there.
+    // Starts the seat move towards endPosition (set by the boarding first, which made him a child
+    // of the boat); he walks the deck, riding along when it sails, faces the seat while he walks
+    // and turns to the seat's Rotation, relative to the boat, once there.
     void moveToBoat();
     // Ends a seat move or seat turn still running where the warrior stands, without arriving.
     void stopSeatMove();

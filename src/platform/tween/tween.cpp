@@ -65,6 +65,13 @@ Tween move(Transform& who, Vec3 worldTarget, float duration) {
     return serviceOf(who).start(who, TweenService::Kind::Move, worldTarget, Quat{}, duration);
 }
 
+Tween move(Transform& who, const Transform& target, float duration, Space space) {
+    if (space == Space::World) return move(who, target, duration);
+    const Transform* parent = who.parent();
+    const Vec3 local = parent ? parent->inverseTransformPoint(target.position()) : target.position();
+    return serviceOf(who).start(who, TweenService::Kind::MoveLocal, local, Quat{}, duration);
+}
+
 Tween rotate(Transform& who, Vec3 eulerDegrees, float duration, Space space) {
     auto kind = space == Space::World ? TweenService::Kind::RotateWorld : TweenService::Kind::RotateLocal;
     return serviceOf(who).start(who, kind, Vec3{}, Quat::euler(eulerDegrees), duration);
@@ -119,13 +126,14 @@ void TweenService::apply(Slot& s, float progress) {
     Transform& t = *s.who;
     if (!s.begun) {
         s.begun = true;
-        s.fromPosition = t.position();
+        s.fromPosition = s.kind == Kind::MoveLocal ? t.localPosition() : t.position();
         s.fromRotation = s.kind == Kind::RotateLocal ? t.localRotation() : t.rotation();
     }
     bool end = progress >= 1;
     float e = ease(s.easing, progress);
     switch (s.kind) {
         case Kind::Move: t.setPosition(end ? s.toPosition : lerp(s.fromPosition, s.toPosition, e)); break;
+        case Kind::MoveLocal: t.setLocalPosition(end ? s.toPosition : lerp(s.fromPosition, s.toPosition, e)); break;
         case Kind::RotateWorld: t.setRotation(end ? s.toRotation : Quat::slerp(s.fromRotation, s.toRotation, e)); break;
         case Kind::RotateLocal:
             t.setLocalRotation(end ? s.toRotation : Quat::slerp(s.fromRotation, s.toRotation, e));

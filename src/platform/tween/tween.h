@@ -40,6 +40,9 @@ namespace tween {
 // World position of `who` to `target`'s world position (taken now; later moves of target are not followed).
 Tween move(Transform& who, const Transform& target, float duration);
 Tween move(Transform& who, Vec3 worldTarget, float duration);
+// The same in `who`'s parent's space (Space::Self): the target's position as seen from the parent
+// now, so the move rides along with a parent that moves or turns meanwhile (a deck under way).
+Tween move(Transform& who, const Transform& target, float duration, Space space);
 // To Euler angles in degrees, in world space or the object's local space (Space::Self), the
 // shortest way round.
 Tween rotate(Transform& who, Vec3 eulerDegrees, float duration, Space space = Space::World);
@@ -50,7 +53,7 @@ int runningOn(const Transform& who);
 // Advances the tweens at Phase::Tweens (installed for every engine).
 class TweenService : public Service {
 public:
-    enum class Kind { Move, RotateWorld, RotateLocal };
+    enum class Kind { Move, MoveLocal, RotateWorld, RotateLocal };
     explicit TweenService(Engine& engine) : engine_(engine) {}
     Tween start(Transform& who, Kind kind, Vec3 toPosition, Quat toRotation, float duration);
     void step(Phase phase, float dt) override;

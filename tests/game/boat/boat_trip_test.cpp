@@ -2,6 +2,8 @@
 // boat cannot climb) stops it at the deck, and land the squad onto the island's mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/boat/boat_trip_rig.h"
 #include "support/expect_vec.h"
 
@@ -57,4 +59,46 @@ TEST(BoatTrip, BoardSailAcrossAndLandTheSquad) {
     rig.stick(1, 0);
     rig.frames(30);
     EXPECT_GT(distance(rig.hero().transform().position(), h), 2.0f) << "the joystick walks the hero again";
+}
+
+// Warriors who sat on an earlier trip count as seated at once, so the stick may sail the boat
+// off while the last of them still walk to their seats. They walk the moving deck: in the boat's
+// frame each one only ever comes nearer his seat, and once there he stays on it.
+TEST(BoatTrip, PassengersWalkToTheirSeatsAndStayThereWhileTheBoatSails) {
+    Options o;
+    o.squad = 3;
+    Rig rig(o);
+    for (int w = 0; w < 3; ++w) rig.get<aMemberMoveOnBoat>(warriorId(w)).isReachedDestination = true;
+    ASSERT_TRUE(rig.runUntil([&] { return rig.obj("boardButton").activeSelf(); }, 10));
+    rig.press("boardButton");
+    ASSERT_TRUE(rig.runUntil([&] { return rig.steering().enabled() && rig.joystick().enabled(); }, 120));
+    ASSERT_EQ(rig.boat().aMan.size(), 3u);
+
+    const Transform& boat = rig.obj("boat").transform();
+    auto offSeat = [&](int w) {
+        const Vec3 seat = rig.get<aMemberMoveOnBoat>(warriorId(w)).endPosition->position();
+        return distance(boat.inverseTransformPoint(rig.warrior(w).transform().position()), boat.inverseTransformPoint(seat));
+    };
+    float last[3];
+    for (int w = 0; w < 3; ++w) last[w] = offSeat(w);
+    rig.stick(1, -1);  // +x, towards the enemy island
+    const Vec3 from = boat.position();
+    float sailedWhileWalking = 0, worstDrift = 0, worstSeated = 0;
+    for (int i = 0; i < 150; ++i) {
+        rig.frame();
+        bool walking = false;
+        for (int w = 0; w < 3; ++w) {
+            ASSERT_EQ(rig.warrior(w).transform().parent(), &boat) << warriorId(w);
+            const float d = offSeat(w);
+            worstDrift = std::max(worstDrift, d - last[w]);
+            if (rig.get<aMemberMoveOnBoat>(warriorId(w)).s == 0) worstSeated = std::max(worstSeated, d);
+            else walking = true;
+            last[w] = d;
+        }
+        if (walking) sailedWhileWalking = distance(boat.position(), from);
+    }
+    EXPECT_LT(worstDrift, 1e-3f) << "a walker drifted away from his seat";
+    EXPECT_LT(worstSeated, 0.02f) << "seated off his seat";
+    EXPECT_GT(sailedWhileWalking, 3.0f) << "the boat sailed on while they walked";
+    for (int w = 0; w < 3; ++w) EXPECT_EQ(rig.get<aMemberMoveOnBoat>(warriorId(w)).s, 0.0f) << "all seated";
 }

@@ -84,6 +84,25 @@ TEST(Tween, MoveToATransformTakesItsWorldPositionAtTheStart) {
     EXPECT_EQ(warrior.transform().position(), (Vec3{20, 1, 2}));
 }
 
+// In the parent's space the move rides along: the parent moving and turning on the way still
+// brings the object to the target's place on it.
+TEST(Tween, MoveInTheParentsSpaceEndsOnTheTargetAfterTheParentMoved) {
+    World w;
+    GameObject& boat = w.object("boat", {20, 0, 0});
+    GameObject& seat = w.object("seat");
+    seat.transform().setParent(&boat.transform(), false);
+    seat.transform().setLocalPosition({0, 1, 2});
+    GameObject& warrior = w.object("warrior", {18, 0, -3});
+    warrior.transform().setParent(&boat.transform(), true);
+    tween::move(warrior.transform(), seat.transform(), 0.2f, Space::Self);
+    w.engine.runFrames(6);
+    boat.transform().setPosition({50, 0, 0});
+    boat.transform().setEulerAngles({0, 90, 0});
+    w.engine.runFrames(6);
+    expectNear(warrior.transform().position(), seat.transform().position(), 1e-4f);
+    expectNear(warrior.transform().localPosition(), Vec3{0, 1, 2}, 1e-4f);
+}
+
 TEST(Tween, ZeroDurationCompletesInTheNextTweenPhase) {
     World w;
     GameObject& o = w.object("o", {1, 1, 1});
