@@ -252,8 +252,9 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
         const platform::GameObject& o = w->gameObject();
         ScreenRect r;
         const bool inWorld = !isScreenWidget(*w);
+        const HudLayout placing = inWorld ? layout : layout.layoutFor(*w);
         if (!inWorld) {
-            r = layout.place(w->rect);
+            r = placing.place(w->rect);
         } else {  // hangs in the world, facing the camera
             auto toScreen = [&](platform::Vec3 at, float& sx, float& sy) {
                 float clip[4];
@@ -278,7 +279,7 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
         const platform::Button* owner = inWorld ? nullptr : buttonOf(*w);
         const bool pressed = held(owner);
         float size = 0;
-        if (auto* t = dynamic_cast<platform::Text*>(w)) size = float(std::max(t->fontSize, 1)) * layout.scale;
+        if (auto* t = dynamic_cast<platform::Text*>(w)) size = float(std::max(t->fontSize, 1)) * placing.scale;
         if (pressed) {
             r = scaled(r, kPressedScale);
             size *= kPressedScale;

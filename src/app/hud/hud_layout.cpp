@@ -10,22 +10,48 @@ HudLayout HudLayout::forScreen(float width, float height) {
     HudLayout l;
     l.width = std::max(width, 1.0f);
     l.height = std::max(height, 1.0f);
-    l.scale = std::min(l.width / kReferenceWidth, l.height / kReferenceHeight);
+    l.scale = std::clamp(std::min(l.width, l.height) / kReferenceHeight, kMinScale, kMaxScale);
+    if (l.width < kTopRowWidth * l.scale) l.topDrop = kTopRowDrop;
+    l.stackBottom = l.width < kBottomRowWidth * l.scale;
     return l;
 }
 
 ScreenRect HudLayout::place(const platform::UiRect& r) const {
-    float cx = r.anchorX * width + r.x * scale, cy = r.anchorY * height + r.y * scale;
-    float w = r.width >= kReferenceWidth ? width : r.width * scale;
-    float h = r.height >= kReferenceHeight ? height : r.height * scale;
-    if (r.width >= kReferenceWidth) cx = width / 2;
-    if (r.height >= kReferenceHeight) cy = height / 2;
+    const bool wide = r.width >= kReferenceWidth, high = r.height >= kReferenceHeight;
+    const float w = wide ? width : r.width * scale, h = high ? height : r.height * scale;
+    float x = r.x, y = r.y;
+    if (!inPanel && !high) {
+        const bool middle = r.anchorX > 0 && r.anchorX < 1;
+        if (r.anchorY >= 1) {
+            y = std::max(y, -(r.height / 2 + kBottomMargin));
+            if (stackBottom && !middle) y -= r.height + kRowGap;
+        }
+        if (r.anchorY <= 0 && middle) y += topDrop;
+    }
+    float cx = r.anchorX * width + x * scale, cy = r.anchorY * height + y * scale;
+    if (wide) cx = width / 2;
+    if (high) cy = height / 2;
     return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
-
 ScreenRect HudLayout::placeAt(const platform::UiRect& r, float cx, float cy) const {
     float w = std::max(r.width, 0.0f) * scale / 2, h = std::max(r.height, 0.0f) * scale / 2;
     return {cx - w, cy - h, cx + w, cy + h};
+}
+
+HudLayout HudLayout::layoutFor(const platform::Widget& w) const {
+    for (const platform::Transform* t = &w.gameObject().transform(); t; t = t->parent()) {
+        const platform::GameObject& o = t->gameObject();
+        if (!isModalPanel(o)) continue;
+        const platform::UiRect& panel = o.getComponent<platform::Image>()->rect;
+        HudLayout l = *this;
+        l.inPanel = true;
+        l.topDrop = 0;
+        constexpr float fill = 0.95f;  // of the screen, at most, either way
+        if (panel.width > 0 && panel.width < kReferenceWidth) l.scale = std::min(l.scale, fill * width / panel.width);
+        if (panel.height > 0 && panel.height < kReferenceHeight) l.scale = std::min(l.scale, fill * height / panel.height);
+        return l;
+    }
+    return *this;
 }
 
 bool isScreenWidget(const platform::Widget& w) {
@@ -82,7 +108,8 @@ std::vector<platform::Widget*> drawOrder(platform::Engine& engine) {
 platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, float x, float y) {
     platform::Button* hit = nullptr;
     for (platform::Widget* w : drawOrder(engine))
-        if (auto* b = dynamic_cast<platform::Button*>(w); b && b->isPressable() && isScreenWidget(*b) && layout.place(b->rect).contains(x, y))
+        if (auto* b = dynamic_cast<platform::Button*>(w);
+            b && b->isPressable() && isScreenWidget(*b) && layout.layoutFor(*b).place(b->rect).contains(x, y))
             hit = b;
     return hit;
 }

@@ -1,10 +1,17 @@
 // HUD layout: where the scene's widgets sit on the real screen, and which button a click hits.
 // Plain code (no window), shared by the drawing and by the input.
 //
-// Widgets lay out on a reference screen of 1280 x 720 pixels, scaled uniformly by the smaller of
-// the two ratios, so the whole HUD fits in any window, a tall phone-like one too. A rect at least
-// as wide (high) as the reference screen stretches over the real screen's whole width (height),
-// which is how full-screen overlays and panels stay full-screen at any aspect ratio.
+// Widgets lay out on a reference screen of 1280 x 720 pixels, scaled uniformly by the window's
+// shorter side (720 reference pixels, from half to two and a half times), so a phone held upright
+// reads as well as a desktop window. A rect at least as wide (high) as the reference screen
+// stretches over the real screen's whole width (height), which is how full-screen overlays stay
+// full-screen at any aspect ratio. Three rules keep that scale readable in any shape:
+// - the bottom row (rects hung from the bottom edge: the context buttons) sits along the bottom
+//   edge, below the hero, whom the view shows a little below the middle of a wide window;
+// - in a window too narrow for a row side by side, the rows stack: the top middle (what hangs from
+//   the top edge between the corner counters) drops below the corners, and the bottom corners
+//   (Board, Land) rise above the bottom middle (Follow, Attack);
+// - a modal panel and its contents shrink, if need be, to fit the screen with a margin.
 // Screen widgets are those on the "UI" layer; widgets elsewhere hang in the world at their
 // object's position (the timer ring, price labels) and face the camera.
 //
@@ -31,13 +38,24 @@ struct ScreenRect {
 
 struct HudLayout {
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
+    static constexpr float kMinScale = 0.5f, kMaxScale = 2.5f;
+    static constexpr float kBottomMargin = 28;   // reference pixels from the bottom row to the edge
+    static constexpr float kTopRowWidth = 960;      // reference width the top row needs side by side
+    static constexpr float kBottomRowWidth = 1040;  // and the bottom row
+    static constexpr float kRowGap = 20;            // between stacked rows
+    static constexpr float kTopRowDrop = 80;        // how far the top middle drops when it does not fit
     float width = kReferenceWidth, height = kReferenceHeight;
-    float scale = 1;  // real pixels per reference pixel
+    float scale = 1;           // real pixels per reference pixel
+    float topDrop = 0;         // reference pixels the top middle column moves down
+    bool stackBottom = false;  // the bottom corners go above the bottom middle
+    bool inPanel = false;   // a modal panel's layout: none of the screen rules apply
 
     static HudLayout forScreen(float width, float height);
     ScreenRect place(const platform::UiRect& r) const;
     // A world widget: the same size, centred on the screen point (cx, cy).
     ScreenRect placeAt(const platform::UiRect& r, float cx, float cy) const;
+    // The layout a widget is placed with: this one, or the fitted one of the modal panel it is in.
+    HudLayout layoutFor(const platform::Widget& w) const;
 };
 
 // True for a widget drawn on the screen (its object is on the "UI" layer).

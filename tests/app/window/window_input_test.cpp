@@ -97,11 +97,13 @@ TEST(StickMapper, EveryNewTouchGetsANewId) {
     EXPECT_GT(second, first);
 }
 
-TEST(HudLayout, ScalesUniformlyAndStretchesFullScreenRects) {
+// By the shorter side: a phone held upright gets the wide window's sizes, not a shrunk copy of them.
+TEST(HudLayout, ScalesByTheShorterSideAndStretchesFullScreenRects) {
     platform::UiRect corner{0, 0, 140, 50, 220, 60};
     platform::UiRect overlay{0.5f, 0.5f, 0, 0, 1280, 720};
     struct Case { float w, h, scale; };
-    const Case screens[] = {{1280, 720, 1}, {2560, 1440, 2}, {720, 1280, 0.5625f}, {1080, 2340, 0.84375f}};
+    const Case screens[] = {{1280, 720, 1}, {2560, 1440, 2}, {720, 1280, 1}, {1080, 2340, 1.5f},
+                            {320, 200, 0.5f} /* the smallest scale */, {8000, 4000, 2.5f} /* the largest */};
     for (const Case& c : screens) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         app::HudLayout l = app::HudLayout::forScreen(c.w, c.h);
