@@ -190,6 +190,26 @@ Vec3 scaleInWorld(const platform::Transform& t) {
     return s;
 }
 
+// A flat see-through disc at least this wide (world units) marks a zone on the ground (a town
+// hall's attack range, the healing range): it draws as its rim with a soft inner edge rather
+// than as a slab tinting all the ground it covers. Smaller ones (the waiting slots' spots) stay discs.
+constexpr float kZoneMinWidth = 2;
+
+bool addZoneRing(DrawList& out, const GameObject& o, const std::string& mesh, Color color) {
+    if (mesh != "cylinder" || color.a >= 0.999f) return false;
+    const Vec3 s = scaleInWorld(o.transform());
+    const float across = std::min(std::fabs(s.x), std::fabs(s.z));
+    if (across < kZoneMinWidth || std::fabs(s.y) > 0.05f * across) return false;
+    const platform::Transform& t = o.transform();
+    Marker m;
+    m.model = Mat4::trs(t.position() + Vec3{0, std::fabs(s.y) + 0.03f, 0}, t.rotation(), Vec3::one());
+    m.halfX = std::fabs(s.x) / 2;
+    m.halfZ = std::fabs(s.z) / 2;
+    m.tint = color;
+    out.markers.push_back(m);
+    return true;
+}
+
 // A coin whose model went from shown to hidden while the coin stayed was picked up: it flies to
 // the counter for a moment.
 constexpr float kFlightSeconds = 0.7f;
@@ -500,6 +520,7 @@ DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
                 item.color.b += (1 - item.color.b) * k;
             }
             if (item.color.a <= 0.001f) continue;
+            if (!part && addZoneRing(out, o, item.mesh, item.color)) continue;
             (item.color.a < 0.999f ? out.transparent : out.opaque).push_back(item);
         }
     });

@@ -8,6 +8,8 @@
 //   the states it plays (pose_set.h); each piece follows the bone its PosePart names. A fighter
 //   that was just hit flashes and shows the blow as a small rising number; a hurt one carries a
 //   health bar over its head.
+// - A flat see-through disc wide enough to mark a zone (a town hall's attack range) draws as a
+//   ring along its rim, in its own colour, not as a tinted slab.
 // - A scene without any Renderer (a test scene) shows its solid colliders and its agents instead.
 // - Every playing ParticleSystem adds billboards as its own look fields say (colour, count, speed,
 //   gravity, size, ring radius).
@@ -49,11 +51,13 @@ struct Billboard {
     float offsetX = 0, offsetY = 0;  // world units along the screen's right and up (text laid out flat to the eye)
 };
 
-// A mooring spot: a ring on the water round the footprint of a dock's volume.
+// A mooring spot: a ring on the water round the footprint of a dock's volume. Or, tinted, a
+// zone's rim on the ground where its model lies.
 struct Marker {
     Mat4 model;                   // centre and turn of the volume; the ring lies in its x/z plane
     float halfX = 1, halfZ = 1;   // half the footprint's extents
     bool lit = false;             // the boat is inside
+    platform::Color tint{0, 0, 0, 0};  // a zone's colour (alpha > 0): round, at the model's height
 };
 
 struct DrawList {

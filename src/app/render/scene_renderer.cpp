@@ -275,16 +275,29 @@ void main() {
 )";
 
 // The outline of a rounded rectangle of half-size uHalf; lit, it glows and pulses, with a faint fill.
+// Tinted (uTint.a > 0), a zone's rim on the ground: round, in its colour, fading inwards.
 const char* kRingFragment = R"(
 in vec2 vLocal;
 out vec4 fragColor;
 uniform vec2 uHalf;
 uniform float uLit;
 uniform float uTime;
+uniform vec4 uTint;
 void main() {
-    float r = min(1.5, min(uHalf.x, uHalf.y));
+    float zone = step(0.001, uTint.a);
+    float r = mix(min(1.5, min(uHalf.x, uHalf.y)), min(uHalf.x, uHalf.y), zone);
     vec2 q = abs(vLocal) - (uHalf - r);
     float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    if (zone > 0.5) {
+        float edge = clamp(0.2 + 1.6 * uTint.a, 0.35, 0.8);
+        float rim = 1.0 - smoothstep(0.1, 0.18, abs(sd + 0.14));
+        float depth = min(1.8, 0.5 * min(uHalf.x, uHalf.y));
+        float inner = 1.0 - smoothstep(0.0, depth, -sd);
+        float a = edge * rim + 0.3 * edge * inner * inner * step(sd, 0.0);
+        if (a < 0.01) discard;
+        fragColor = vec4(uTint.rgb, a);
+        return;
+    }
     float width = 0.22 + 0.08 * uLit * sin(uTime * 6.0);
     float band = 1.0 - smoothstep(width, width + 0.12, abs(sd));
     float fill = uLit * 0.22 * (1.0 - smoothstep(-0.1, 0.0, sd));
@@ -694,12 +707,14 @@ void SceneRenderer::drawMarkers(const DrawList& list) {
     glUniform1f(ring_.uniform("uTime"), time_);
     for (const Marker& mk : list.markers) {
         Mat4 model = mk.model;
-        model.at(1, 3) = list.seaLevel + 0.14f;  // on the water, above the swell
+        const bool zone = mk.tint.a > 0;
+        if (!zone) model.at(1, 3) = list.seaLevel + 0.14f;  // on the water, above the swell
         const float margin = 0.5f;
         glUniformMatrix4fv(ring_.uniform("uModel"), 1, GL_FALSE, model.m);
         glUniform2f(ring_.uniform("uSize"), 2 * mk.halfX + 2 * margin, 2 * mk.halfZ + 2 * margin);
         glUniform2f(ring_.uniform("uHalf"), mk.halfX, mk.halfZ);
         glUniform1f(ring_.uniform("uLit"), mk.lit ? 1.0f : 0.0f);
+        glUniform4f(ring_.uniform("uTint"), mk.tint.r, mk.tint.g, mk.tint.b, zone ? mk.tint.a : 0.0f);
         quadMesh_->draw();
         ++drawCalls_;
     }

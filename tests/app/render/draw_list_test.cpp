@@ -43,6 +43,42 @@ TEST(DrawList, RenderersByVisibilityAndAlpha) {
     EXPECT_FLOAT_EQ(list.transparent[0].color.a, 0.4f);
 }
 
+// A wide flat see-through disc on the ground (a town hall's attack range) draws as a ring along
+// its rim in its own colour, not as a slab over the ground; a small spot, a thick or an opaque
+// disc stays as it is.
+TEST(DrawList, ZoneDiscsDrawAsRingsOnTheirRim) {
+    platform::Engine engine;
+    loadJson(engine, R"([
+      { "id": "hall", "transform": { "position": [10, 2, -4], "euler": [0, 30, 0] } },
+      { "id": "zone", "parent": "hall", "transform": { "position": [0, 0.02, 0], "scale": [18, 0.02, 18] },
+        "components": [ { "type": "MeshRenderer", "fields": { "mesh": "cylinder", "materials": [ { "name": "Z", "color": [0.9, 0.2, 0.2, 0.15] } ] } } ] },
+      { "id": "spot", "transform": { "scale": [1.2, 0.02, 1.2] },
+        "components": [ { "type": "MeshRenderer", "fields": { "mesh": "cylinder", "materials": [ { "name": "S", "color": [1, 1, 1, 0.6] } ] } } ] },
+      { "id": "drum", "transform": { "scale": [4, 2, 4] },
+        "components": [ { "type": "MeshRenderer", "fields": { "mesh": "cylinder", "materials": [ { "name": "D", "color": [1, 1, 1, 0.5] } ] } } ] },
+      { "id": "plate", "transform": { "scale": [3, 0.02, 3] },
+        "components": [ { "type": "MeshRenderer", "fields": { "mesh": "cylinder" } } ] }
+    ])");
+    engine.runFrames(1);
+    app::PoseClock clock;
+    app::DrawList list = app::buildDrawList(engine, clock);
+    ASSERT_EQ(list.markers.size(), 1u);
+    const app::Marker& ring = list.markers[0];
+    EXPECT_FLOAT_EQ(ring.halfX, 9);
+    EXPECT_FLOAT_EQ(ring.halfZ, 9);
+    EXPECT_FLOAT_EQ(ring.tint.r, 0.9f);
+    EXPECT_FLOAT_EQ(ring.tint.a, 0.15f);
+    const Vec3 at = translationOf(ring.model);
+    EXPECT_FLOAT_EQ(at.x, 10);
+    EXPECT_FLOAT_EQ(at.z, -4);
+    EXPECT_GT(at.y, 2.04f) << "on the disc's top, over the ground it lies on";
+    EXPECT_LT(at.y, 2.2f);
+    ASSERT_EQ(list.transparent.size(), 2u) << "the spot and the drum";
+    for (const app::DrawItem& item : list.transparent) EXPECT_NE(item.object->id, "zone");
+    ASSERT_EQ(list.opaque.size(), 1u);
+    EXPECT_EQ(list.opaque[0].object->id, "plate");
+}
+
 TEST(DrawList, SceneWithoutRenderersShowsSolidCollidersAndAgents) {
     platform::Engine engine;
     loadJson(engine, R"({ "layers": ["Default", "Ground"], "objects": [
