@@ -247,8 +247,9 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
     // The stick first: it sits under the buttons it often overlaps (and clicks go to them).
     if (std::any_of(order.begin(), order.end(), [](platform::Widget* w) { return dynamic_cast<platform::Joystick*>(w) && isScreenWidget(*w); }))
         p.joystick(stickLook(stick));
+    const std::vector<ScreenRect> panels = modalPanelRects(order, layout);
     for (platform::Widget* w : order) {
-        if (dynamic_cast<platform::Joystick*>(w)) continue;
+        if (dynamic_cast<platform::Joystick*>(w) || hiddenByPanel(*w, layout, panels)) continue;
         const platform::GameObject& o = w->gameObject();
         ScreenRect r;
         const bool inWorld = !isScreenWidget(*w);

@@ -105,11 +105,32 @@ std::vector<platform::Widget*> drawOrder(platform::Engine& engine) {
     return back;
 }
 
+bool inModalPanel(const platform::Widget& w) { return underModalPanel(w.gameObject()); }
+
+std::vector<ScreenRect> modalPanelRects(const std::vector<platform::Widget*>& order, const HudLayout& layout) {
+    std::vector<ScreenRect> out;
+    for (const platform::Widget* w : order)
+        if (dynamic_cast<const platform::Image*>(w) && isModalPanel(w->gameObject())) out.push_back(layout.layoutFor(*w).place(w->rect));
+    return out;
+}
+
+bool hiddenByPanel(const platform::Widget& w, const HudLayout& layout, const std::vector<ScreenRect>& panels) {
+    if (panels.empty() || !isScreenWidget(w) || inModalPanel(w) || isFullScreen(w.rect)) return false;
+    const ScreenRect r = layout.place(w.rect);
+    for (const ScreenRect& p : panels)
+        if (r.x0 >= p.x0 && r.y0 >= p.y0 && r.x1 <= p.x1 && r.y1 <= p.y1) return true;
+    return false;
+}
+
 platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, float x, float y) {
+    const std::vector<platform::Widget*> order = drawOrder(engine);
+    bool overPanel = false;
+    for (const ScreenRect& p : modalPanelRects(order, layout)) overPanel = overPanel || p.contains(x, y);
     platform::Button* hit = nullptr;
-    for (platform::Widget* w : drawOrder(engine))
-        if (auto* b = dynamic_cast<platform::Button*>(w);
-            b && b->isPressable() && isScreenWidget(*b) && layout.layoutFor(*b).place(b->rect).contains(x, y))
+    for (platform::Widget* w : order)
+        if (auto* b = dynamic_cast<platform::Button*>(w); b && b->isPressable() && isScreenWidget(*b) &&
+                                                           (!overPanel || inModalPanel(*b)) &&
+                                                           layout.layoutFor(*b).place(b->rect).contains(x, y))
             hit = b;
     return hit;
 }

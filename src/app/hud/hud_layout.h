@@ -68,8 +68,17 @@ std::vector<platform::Widget*> drawOrder(platform::Engine& engine);
 // True for a rect that stretches over the whole screen both ways (the damage overlay).
 bool isFullScreen(const platform::UiRect& r);
 
+// True for a widget of a modal panel (on the panel's object or below it).
+bool inModalPanel(const platform::Widget& w);
+// Where the modal panels among `order` (a drawOrder) lie on the screen. Whatever else of the HUD
+// lies wholly inside one is hidden behind it (not drawn through its see-through backdrop), and a
+// click inside one reaches only the panel's own buttons.
+std::vector<ScreenRect> modalPanelRects(const std::vector<platform::Widget*>& order, const HudLayout& layout);
+// True for a screen widget outside the panels that lies wholly inside one of `panels`.
+bool hiddenByPanel(const platform::Widget& w, const HudLayout& layout, const std::vector<ScreenRect>& panels);
+
 // The button that a click at (x, y) presses: the last drawn (topmost) screen button that is
-// active and enabled and contains the point; null when none.
+// active and enabled and contains the point, inside a modal panel only that panel's; null when none.
 platform::Button* buttonAt(platform::Engine& engine, const HudLayout& layout, float x, float y);
 // The topmost visible screen button anywhere: what the keyboard's Space or Enter (or the
 // controller's A) presses, so the game can be played without a pointer. Null when none shows.

@@ -186,6 +186,42 @@ TEST(HudOrder, ModalPanelsDrawAndTakeClicksAboveEveryOtherWidget) {
     EXPECT_EQ(orderIds(engine), (std::vector<std::string>{"overlay", "follow", "follow", "coins", "level"}));
 }
 
+// A panel's backdrop is see-through: the counters and buttons it covers are not drawn through it,
+// and a click on it reaches none of them. What lies outside it stays as it was.
+TEST(HudOrder, AModalPanelHidesAndShieldsWhatItCovers) {
+    platform::Engine engine;
+    loadJson(engine, R"({ "layers": ["Default", "UI"], "objects": [
+      { "id": "ui", "layer": "UI" },
+      { "id": "attack", "layer": "UI", "parent": "ui", "components": [
+          { "type": "Button", "fields": { "rect": { "anchorX": 0.5, "anchorY": 0.5, "y": -200, "width": 320, "height": 110 } } } ] },
+      { "id": "board", "layer": "UI", "parent": "ui", "components": [
+          { "type": "Button", "fields": { "rect": { "anchorX": 1, "anchorY": 1, "x": -200, "y": -160, "width": 300, "height": 110 } } } ] },
+      { "id": "level", "layer": "UI", "parent": "ui", "components": [
+          { "type": "Text", "fields": { "rect": { "anchorX": 0.5, "anchorY": 0, "y": 200, "width": 300, "height": 50 }, "text": "Level : 1" } } ] },
+      { "id": "panel", "layer": "UI", "parent": "ui", "components": [ { "type": "Image", "fields": {
+          "rect": { "width": 900, "height": 700 }, "color": [0, 0, 0, 0.6] } } ] },
+      { "id": "next", "layer": "UI", "parent": "panel", "components": [
+          { "type": "Button", "fields": { "rect": { "anchorX": 0.5, "anchorY": 0.5, "y": 150, "width": 400, "height": 120 } } } ] }
+    ]})");
+    const app::HudLayout layout = app::HudLayout::forScreen(1280, 720);
+    auto widget = [&](const char* id) { return engine.scene().findById(id)->getComponent<platform::Widget>(); };
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "panel up" : "panel closed");
+        engine.scene().findById("panel")->setActive(shown);
+        const std::vector<app::ScreenRect> panels = app::modalPanelRects(app::drawOrder(engine), layout);
+        EXPECT_EQ(panels.size(), shown ? 1u : 0u);
+        EXPECT_EQ(app::hiddenByPanel(*widget("attack"), layout, panels), shown);
+        EXPECT_EQ(app::hiddenByPanel(*widget("level"), layout, panels), shown);
+        EXPECT_FALSE(app::hiddenByPanel(*widget("board"), layout, panels)) << "outside the panel";
+        const app::ScreenRect attack = layout.place(widget("attack")->rect);
+        platform::Button* hit = app::buttonAt(engine, layout, (attack.x0 + attack.x1) / 2, (attack.y0 + attack.y1) / 2);
+        EXPECT_EQ(hit ? hit->gameObject().id : "none", shown ? "none" : "attack");
+        const app::ScreenRect board = layout.place(widget("board")->rect);
+        hit = app::buttonAt(engine, layout, board.x1 - 5, board.y1 - 5);
+        EXPECT_EQ(hit ? hit->gameObject().id : "none", "board");
+    }
+}
+
 TEST(HudOrder, EveryLevelsPanelsDrawAfterItsCountersAndOverlay) {
     const auto names = platform::readBuildList(platform::assetDirectory({})).value();
     for (size_t i = 0; i < names.size(); ++i) {
