@@ -33,6 +33,7 @@ ScreenRect HudLayout::place(const platform::UiRect& r) const {
     if (high) cy = height / 2;
     return {cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
 }
+
 ScreenRect HudLayout::placeAt(const platform::UiRect& r, float cx, float cy) const {
     float w = std::max(r.width, 0.0f) * scale / 2, h = std::max(r.height, 0.0f) * scale / 2;
     return {cx - w, cy - h, cx + w, cy + h};

@@ -191,8 +191,9 @@ Vec3 scaleInWorld(const platform::Transform& t) {
 }
 
 // A flat see-through disc at least this wide (world units) marks a zone on the ground (a town
-// hall's attack range, the healing range): it draws as its rim with a soft inner edge rather
-// than as a slab tinting all the ground it covers. Smaller ones (the waiting slots' spots) stay discs.
+// hall's attack range, the healing range, the follow plate): it draws as its rim with a soft
+// inner edge rather than as a slab tinting all the ground it covers. Smaller ones (the waiting
+// slots' spots) stay discs.
 constexpr float kZoneMinWidth = 2;
 
 bool addZoneRing(DrawList& out, const GameObject& o, const std::string& mesh, Color color) {
