@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bot/autopilot.h"
+#include "game/types.h"
 #include "platform/core/engine.h"
 #include "platform/scene_io/scene_loader.h"
 
@@ -18,6 +19,7 @@ using namespace platform;
 
 // Runs `frames` frames of level `level` (1-based) after `warmup`, with the bot playing or not.
 void levelFrames(benchmark::State& state, int level, bool autoplay, int warmup) {
+    registerGameTypes();
     const EngineConfig config = bench::headlessConfig("isle-level-bench");
     Engine engine(config);
     engine.log().echo = false;

@@ -24,6 +24,7 @@
 #include "game/enemy/TownHallManager.h"
 #include "game/enemy/eMemberHealthControl.h"
 #include "game/player/playerHealthControl.h"
+#include "game/types.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -152,6 +153,7 @@ double warriorsInReach(Scene& scene) {
 
 void BM_StressBattle(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    registerGameTypes();
     const EngineConfig config = bench::headlessConfig("isle-stress-bench");
     Engine engine(config);
     engine.log().echo = false;

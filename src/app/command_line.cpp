@@ -3,6 +3,7 @@
 #include "app/autoplay_run.h"
 #include "app/headless_runner.h"
 #include "app/window/window_client.h"
+#include "game/types.h"
 
 #include <algorithm>
 #include <charconv>
@@ -133,6 +134,7 @@ int runMain(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << helpText();
         return 0;
     }
+    registerGameTypes();  // before any scene is read; every engine registers its own types
     if (!cl.headless) {
         WindowOptions w;
         w.run = cl.run;

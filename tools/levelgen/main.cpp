@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "game/types.h"
 #include "levelgen/generate.h"
 #include "platform/core/engine.h"
 #include "platform/scene_io/scene_loader.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         std::cerr << "levelgen: " << s.message() << "\n";
         return 2;
     };
+    registerGameTypes();  // the sections check the scenes they write against the game's types
     try {
         if (all) {
             const std::string dir = args.size() == 2 ? args[1] : platform::assetDirectory({});

@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config)
     persistent_->setLive(true);
     scene_->setLive(true);
     g_current = this;
+    registerEngineTypes();  // scenes name them (platform/types.cpp)
     installServices(*this);
 }
 

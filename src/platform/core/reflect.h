@@ -16,6 +16,9 @@
 //   #include "platform/core/type_builder.h"
 //   PLATFORM_REFLECT(Rotator) { t.field("speed", &Rotator::speed); }
 //
+//   // and one line in its layer's list of types (src/game/types.cpp for the game's)
+//   platform::registerType<Rotator>();
+//
 // A plain record (a struct held in a component's field and read as a JSON object) declares
 // `static void reflect(platform::FieldTable<Record>& t);` and defines it in its .cpp the same way.
 #pragma once

@@ -3,6 +3,7 @@
 #include "platform/core/json_text.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,25 +11,26 @@
 namespace platform {
 
 namespace {
-std::map<std::string, const TypeInfo&(*)()>& getters() {
-    static std::map<std::string, const TypeInfo&(*)()> g;
-    return g;
+std::map<std::string, const TypeInfo*>& registry() {
+    static std::map<std::string, const TypeInfo*> r;
+    return r;
 }
 }  // namespace
 
-TypeRegistrar::TypeRegistrar(const TypeInfo& (*get)()) {
-    const TypeInfo& t = get();
-    getters()[t.name] = get;
+void registerType(const TypeInfo& type) {
+    const TypeInfo*& slot = registry()[type.name];
+    assert((!slot || slot == &type) && "two component types share one name: rename one");
+    slot = &type;
 }
 
 const TypeInfo* findType(const std::string& name) {
-    auto it = getters().find(name);
-    return it == getters().end() ? nullptr : &it->second();
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> allTypes() {
     std::vector<const TypeInfo*> out;
-    for (auto& [name, get] : getters()) out.push_back(&get());
+    for (auto& [name, type] : registry()) out.push_back(type);
     return out;
 }
 

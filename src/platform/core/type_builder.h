@@ -5,8 +5,9 @@
 // In rotator.cpp, beside the class declared with PLATFORM_COMPONENT(Rotator) in rotator.h:
 //
 //   #include "platform/core/type_builder.h"
-//   PLATFORM_REFLECT(Rotator) { t.field("speed", &Rotator::speed).range(-720, 720); }
+//   PLATFORM_REFLECT(Rotator) { t.field("speed", &Rotator::speed); }
 //
+// and the type goes on its layer's list (registerType, below), so that scene files can name it.
 // A field's JSON form comes from FieldCodec<T>; services add codecs for their own value types
 // (audio clips, materials) by specialising it in a codec header of their own.
 #pragma once
@@ -332,12 +333,16 @@ private:
     TypeInfo info_;
 };
 
-// The registry of component types by name.
+// The registry of component types by name, filled from explicit lists, never by static
+// initialisers: the engine's (registerEngineTypes, src/platform/types.cpp, which every Engine
+// calls) and the game's (registerGameTypes, src/game/types.cpp, which the program calls before it
+// reads a scene). A scene naming a type left off the lists is refused as naming an unknown type.
+// Registering a type again does nothing; two types of one name are a programming error.
+void registerType(const TypeInfo& type);
+template <class C> void registerType() { registerType(C::staticType()); }
+void registerEngineTypes();
 const TypeInfo* findType(const std::string& name);
 std::vector<const TypeInfo*> allTypes();  // sorted by name
-struct TypeRegistrar {
-    explicit TypeRegistrar(const TypeInfo& (*get)());
-};
 
 // Fields of a component as a JSON object, in declaration order.
 json writeFields(const Component& c, bool withLooks = true);
@@ -353,5 +358,4 @@ void forgetReferences(Component& c, const Scene& gone);
         static const ::platform::TypeInfo info = ::platform::TypeBuilder<Class>::build(#Class, &platformReflect_##Class); \
         return info;                                                                                     \
     }                                                                                                    \
-    static const ::platform::TypeRegistrar platformRegistrar_##Class{&Class::staticType};                \
     static void platformReflect_##Class([[maybe_unused]] ::platform::TypeBuilder<Class>& t)

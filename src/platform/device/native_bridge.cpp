@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/engine.h"
+#include "platform/device/vibration.h"
 
 namespace platform::device {
 
@@ -12,8 +13,9 @@ struct Entry {
     NativeClassRef made;
 };
 
+// Every device class of the build, by its fully qualified name.
 std::map<std::string, Entry>& registry() {
-    static std::map<std::string, Entry> r;
+    static std::map<std::string, Entry> r{{kVibrationPluginClass, Entry{&makeVibrationPluginClass, nullptr}}};
     return r;
 }
 
@@ -26,10 +28,6 @@ public:
     }
 };
 }  // namespace
-
-NativeClassRegistrar::NativeClassRegistrar(const char* name, NativeClassRef (*make)()) {
-    registry()[name] = Entry{make, nullptr};
-}
 
 NativeClassRef findClass(const std::string& name) {
     auto it = registry().find(name);

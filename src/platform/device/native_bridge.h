@@ -1,4 +1,4 @@
-// Native bridge: stands in for the phone's bridge to device code. Device plugin classes register
+// Native bridge: stands in for the phone's bridge to device code. Device plugin classes are listed
 // under their fully qualified class name; callers find a class by name, call its class-wide
 // methods, and call methods on the objects those return. Handles are shared and live for the run.
 //
@@ -37,13 +37,12 @@ public:
 };
 using NativeClassRef = std::shared_ptr<NativeClass>;
 
-// Registers a device class under `name` (a static registrar in the plugin's .cpp).
-struct NativeClassRegistrar {
-    NativeClassRegistrar(const char* name, NativeClassRef (*make)());
-};
-
-// The registered class of that name, made on first use and then shared; null when none is registered.
+// The device class of that name, made on first use and then shared; null when there is none. The
+// classes are listed in native_bridge.cpp.
 NativeClassRef findClass(const std::string& name);
+
+// The device classes (each in its own .cpp).
+NativeClassRef makeVibrationPluginClass();  // kVibrationPluginClass (platform/device/vibration.h)
 
 // The application's current activity: the handle device plugins take as their context.
 NativeRef currentActivity();

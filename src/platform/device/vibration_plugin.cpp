@@ -48,8 +48,8 @@ private:
     NativeRef instance_;
 };
 
-const NativeClassRegistrar registerVibrationPlugin{
-    kVibrationPluginClass, [] { return NativeClassRef(std::make_shared<VibrationPluginClass>()); }};
 }  // namespace
+
+NativeClassRef makeVibrationPluginClass() { return std::make_shared<VibrationPluginClass>(); }
 
 }  // namespace platform::device
