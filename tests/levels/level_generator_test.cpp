@@ -69,39 +69,45 @@ TEST(LevelGenerator, CheckFindsEditedMissingAndLeftOverFiles) {
 }
 
 TEST(LevelGenerator, BadLayoutsAndScenesTheLoaderRefusesFailWithOneLine) {
-    struct Case { const char* what; std::string layout; std::string prefabEdit; std::string message; } cases[] = {
-        {"a typo in a section", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "hero": {"sped": 5}})", "",
+    // prefabEdit: a piece of prefabs/hero.json and what it becomes.
+    struct Edit { std::string from, to; };
+    struct Case { const char* what; std::string layout; Edit prefabEdit; std::string message; } cases[] = {
+        {"a typo in a section", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "hero": {"sped": 5}})", {},
          "/levels/level1.json: hero.sped: unknown key (no section reads it)"},
         {"a typo in a list entry", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]},
-                                       "enemy": [{"outline": [[0, 0], [4, 0], [0, 4]], "hieght": 2}]}})", "",
+                                       "enemy": [{"outline": [[0, 0], [4, 0], [0, 4]], "hieght": 2}]}})", {},
          "/levels/level1.json: islands.enemy[0].hieght: unknown key (no section reads it)"},
-        {"a value of the wrong kind", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "boat": {"at": [1, 2, 3]}})", "",
+        {"a value of the wrong kind", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "boat": {"at": [1, 2, 3]}})", {},
          "/levels/level1.json: boat.at: expected a list of 2 numbers"},
-        {"an outline that crosses itself", R"({"islands": {"home": {"outline": [[0, 0], [4, 4], [4, 0], [0, 4]]}}})", "",
+        {"an outline that crosses itself", R"({"islands": {"home": {"outline": [[0, 0], [4, 4], [4, 0], [0, 4]]}}})", {},
          "meshes/level1/home.json: outline: edges 0 and 2 cross"},
         {"a price the save file overwrites", R"({"islands": {"home": {"outline": [[-9, -9], [9, -9], [9, 9], [-9, 9]]}},
-                                                "home_island": {"unlockPoints": [{"at": [0, -5]}, {"at": [5, 0], "price": 40}]}})", "",
+                                                "home_island": {"unlockPoints": [{"at": [0, -5]}, {"at": [5, 0], "price": 40}]}})", {},
          "/levels/level1.json: home_island.unlockPoints[1].price: the save file sets waiting area 2's price (30 at every "
          "reset); a level cannot change it"},
         // Counts are bounded, never wrapped: a pool of 2^31 - 1 ran out of memory, 4294967308 became 12.
-        {"a pool too big for a scene", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "home_island": {"pool": 2147483647}})", "",
+        {"a pool too big for a scene", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "home_island": {"pool": 2147483647}})", {},
          "/levels/level1.json: home_island.pool: expected 0 to 1000"},
-        {"a count beyond 32 bits", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "garrison": {"warriors": 4294967308}})", "",
+        {"a count beyond 32 bits", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "garrison": {"warriors": 4294967308}})", {},
          "/levels/level1.json: garrison.warriors: 4294967308 is beyond the 32-bit range"},
-        {"a garrison too big for its ring", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "garrison": {"warriors": 101}})", "",
+        {"a garrison too big for its ring", R"({"islands": {"home": {"outline": [[0, 0], [4, 0], [0, 4]]}}, "garrison": {"warriors": 101}})", {},
          "/levels/level1.json: garrison.warriors: expected 0 to 100"},
-        {"a prefab field the component does not have", kSmallLayout, "\"isMove\"",
+        {"a prefab field the component does not have", kSmallLayout, {"\"isMove\"", "\"isMoving\""},
          "/prefabs/hero.json: object 'hero': component 'movePlayer': unknown field 'isMoving'"},
+        {"a required reference the prefab leaves out", kSmallLayout,
+         {R"("Animation": { "ref": "hero", "component": "Animator" })", R"("Animation": null)"},
+         "scenes/level1.json: object 'hero': component 'controlPlayerAnimation': field 'Animation': required, but missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LayoutFixture f(c.layout);
-        if (!c.prefabEdit.empty()) {
+        if (!c.prefabEdit.from.empty()) {
             std::ifstream in(f.dir / "prefabs/hero.json");
             std::stringstream text;
             text << in.rdbuf();
             std::string s = text.str();
-            s.replace(s.find(c.prefabEdit), c.prefabEdit.size(), "\"isMoving\"");
+            ASSERT_NE(s.find(c.prefabEdit.from), std::string::npos);
+            s.replace(s.find(c.prefabEdit.from), c.prefabEdit.from.size(), c.prefabEdit.to);
             f.dir.write("prefabs/hero.json", s);
         }
         const std::string error = f.error();

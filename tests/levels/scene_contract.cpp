@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/type_builder.h"
 #include "platform/render/mesh_library.h"
+#include "platform/scene_io/scene_loader.h"
 
 namespace scene_contract {
 
@@ -31,76 +32,12 @@ const Count kCounts[] = {
     {"movePlayerAi", 1}, {"BoardDeck", 5}, {"deboardDeck", 5}, {"TutorialManager", 1},
 };
 
-// Reference fields that must be filled. `length` -1: one reference; otherwise a list of exactly
-// that many, none of them missing.
-struct Reference { const char* component; const char* field; int length = -1; };
-const Reference kReferences[] = {
-    {"movePlayer", "Joystick"},
-    {"controlPlayerAnimation", "Animation"},
-    {"playerControl", "Cam"},
-    {"BoatControl", "Parant"},
-    {"BoatControl", "DriverPosition"},
-    {"BoatMove", "Joystick"},
-    {"GameManager", "report1"},
-    {"GameManager", "coinText"},
-    {"GameManager", "TownHallCountText"},
-    {"GameManager", "playerWarriorCountText"},
-    {"GameManager", "progressBar"},
-    {"GameManager", "WinPartical"},
-    {"GameManager", "THM", 4},
-    {"LevelManager", "WinPanal"},
-    {"LevelManager", "levelText"},
-    {"SaveAndLoadData", "thm", 4},
-    {"SaveAndLoadData", "waitingAreas", 3},
-    {"TownHallManager", "awm"},
-    {"TownHallManager", "UI"},
-    {"TownHallManager", "UIWinPanal"},
-    {"TownHallManager", "REC"},
-    {"TownHallManager", "BLC"},
-    {"GameManager", "RETREAT"},
-    {"eMemberControlAi", "hCon"},
-    {"eMemberControlAi", "animator"},
-    {"eMemberControlAi", "Coin", 3},
-    {"eMemberHPManager", "HP"},
-    {"eMemberMatChange", "Level", 3},
-    {"eMemberMatChange", "SMR", 3},
-    {"eManVFXAura", "con"},
-    {"eManVFXBuff", "con"},
-    {"WarriorManager", "Player"},
-    {"armyMemberSpwanner", "objectWaitTimer"},
-    {"armyMemberSpwanner", "spwanPosition"},
-    {"followPlayer", "FollowButton"},
-    {"waitingAreaUnlockPoint", "Locked"},
-    {"waitingAreaUnlockPoint", "Unlocked"},
-    {"waitingAreaUnlockPoint", "coinText"},
-    {"aMemberMove", "anime"},
-    {"aMemberMove", "aura"},
-    {"coin", "GFX"},
-    {"coin", "particalEffect"},
-    {"aMemberControl", "move"},
-    {"aMemberControl", "hCon"},
-    {"aMemberControl", "animator"},
-    {"aMemberControl", "deathEffect"},
-    {"aMemberHPManager", "HP"},
-    {"playerAutoAttack", "animator"},
-    {"playerHPManager", "pA"},
-    {"afkWManager", "afkList"},
-    {"afkPositionControl", "afkWManager"},
-    {"moveAFKW", "awm"},
-    {"moveAFKW", "anime"},
-    {"movePlayerAi", "anime"},
-    {"movePlayerAi", "moveP"},
-    {"BoardDeck", "UI"},
-    {"deboardDeck", "UI"},
-    {"deboardDeck", "AssemblyArea"},
-    {"aMemberMoveOnBoat", "anime"},
-    {"TutorialManager", "THM", 4},
-    {"TutorialManager", "pControl"},
-    {"TutorialManager", "bControl"},
-    {"TutorialManager", "FollowButton"},
-    {"TutorialManager", "pBase"},
-    {"TutorialManager", "pArrow"},
-    {"TutorialManager", "bArrow"},
+// The reference fields a level must fill are marked required in their components' reflect hooks
+// (TypeBuilder::required); the check reads them from there (missingRequiredFields). What a list
+// holds beyond that is the level's shape: one entry per enemy island or waiting area.
+struct Length { const char* component; const char* field; size_t length; };
+const Length kLengths[] = {
+    {"GameManager", "THM", 4}, {"TutorialManager", "THM", 4}, {"SaveAndLoadData", "thm", 4}, {"SaveAndLoadData", "waitingAreas", 3},
 };
 
 // The home island needs free waiting slots at start for anything to spawn.
@@ -176,25 +113,13 @@ private:
     }
 
     void references() {
-        for (const Reference& r : kReferences)
-            for (const Component* c : componentsOf(scene_, r.component)) {
-                const std::string where = label(c->gameObject()) + ": " + r.component + "." + r.field;
-                const platform::FieldInfo* field = c->type().field(r.field);
-                if (!field) {
-                    breach(where + ": no such field");
-                    continue;
-                }
-                const json value = field->write(*c, scene_);
-                if (r.length < 0) {
-                    if (value.is_null()) breach(where + ": missing reference");
-                    continue;
-                }
-                if (!value.is_array() || value.size() != static_cast<size_t>(r.length))
-                    breach(where + ": " + std::to_string(value.is_array() ? value.size() : 0) + " entries, expected " +
-                           std::to_string(r.length));
-                else
-                    for (size_t i = 0; i < value.size(); ++i)
-                        if (value[i].is_null()) breach(where + "[" + std::to_string(i) + "]: missing reference");
+        for (const std::string& line : platform::missingRequiredFields(scene_)) breach(line);
+        for (const Length& l : kLengths)
+            for (const Component* c : componentsOf(scene_, l.component)) {
+                const json value = c->type().field(l.field)->write(*c, scene_);
+                if (value.size() != l.length)
+                    breach(label(c->gameObject()) + ": " + l.component + "." + l.field + ": " + std::to_string(value.size()) +
+                           " entries, expected " + std::to_string(l.length));
             }
     }
 

@@ -57,7 +57,7 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
     struct Case { const char* what; void (*edit)(json&); std::string breach; } cases[] = {
         {"a reference removed",
          [](json& d) { fieldsOf(objectById(d, "managers"), "GameManager").erase("coinText"); },
-         "managers: GameManager.coinText: missing reference\n"},
+         "object 'managers': component 'GameManager': field 'coinText': required, but missing\n"},
         {"a list one short",
          [](json& d) { fieldsOf(objectById(d, "managers"), "SaveAndLoadData")["waitingAreas"].erase(0); },
          "managers: SaveAndLoadData.waitingAreas: 2 entries, expected 3\n"},

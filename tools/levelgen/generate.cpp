@@ -45,6 +45,7 @@ void validate(const Level& level, const json& doc, const std::string& sceneSourc
     }
     const auto scene = platform::readSceneJson(engine, doc, sceneSource);
     if (!scene) throw LayoutError(scene.status().message());  // the loader's one line as it stands
+    if (platform::Status s = platform::checkRequiredFields(**scene, sceneSource); !s) throw LayoutError(s.message());
 }
 
 // The generator's edge: the sections report by throwing, so that a key path deep inside a section

@@ -17,7 +17,9 @@
 //   2. declare it in sections.h and add {"defenders", defenders} to kSections in generate.cpp, after
 //      the sections whose objects it refers to (Level::enemies, Level::ids hold what they made);
 //   3. add a "defenders" key to assets/levels/level*.json, run `build/levelgen --all`, commit the
-//      layouts together with the regenerated scenes, and extend the table of tests/levels/scene_contract.cpp.
+//      layouts together with the regenerated scenes. References a level must fill are marked
+//      `.required()` in their components' reflect hooks (every generated scene is checked against
+//      them); what no field says (counts, names, places) goes in tests/levels/scene_contract.cpp.
 #include <filesystem>
 #include <iostream>
 #include <string>

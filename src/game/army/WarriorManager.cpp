@@ -19,7 +19,7 @@ PLATFORM_REFLECT(WarriorManager) {
     t.field("Position", &WarriorManager::Position)
         .field("ArmyMembers", &WarriorManager::ArmyMembers)
         .field("ActiveArmyMembers", &WarriorManager::ActiveArmyMembers)
-        .field("Player", &WarriorManager::Player)
+        .field("Player", &WarriorManager::Player).required()
         .field("isArmyOnWar", &WarriorManager::isArmyOnWar)
         .field("movePlayer", &WarriorManager::movePlayer)
         .field("playerController", &WarriorManager::playerController)

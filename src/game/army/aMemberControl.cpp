@@ -18,11 +18,11 @@
 #include "game/state/vocabulary.h"
 
 PLATFORM_REFLECT(aMemberControl) {
-    t.field("move", &aMemberControl::move)
-        .field("hCon", &aMemberControl::hCon)
-        .field("animator", &aMemberControl::animator)
+    t.field("move", &aMemberControl::move).required()
+        .field("hCon", &aMemberControl::hCon).required()
+        .field("animator", &aMemberControl::animator).required()
         .field("parant", &aMemberControl::parant)
-        .field("deathEffect", &aMemberControl::deathEffect)
+        .field("deathEffect", &aMemberControl::deathEffect).required()
         .field("currentAttackDamage", &aMemberControl::currentAttackDamage)
         .field("deathDealyTime", &aMemberControl::deathDealyTime)
         .field("isDead", &aMemberControl::isDead)

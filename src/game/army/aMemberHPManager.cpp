@@ -6,7 +6,7 @@
 #include "game/progress/HapticFeedback.h"
 
 PLATFORM_REFLECT(aMemberHPManager) {
-    t.field("HP", &aMemberHPManager::HP);
+    t.field("HP", &aMemberHPManager::HP).required();
     t.operation("reduceHP", &aMemberHPManager::reduceHP)
         .operation("hitBlood", &aMemberHPManager::hitBlood)
         .operation("vibrate", &aMemberHPManager::vibrate);

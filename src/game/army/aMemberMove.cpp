@@ -10,9 +10,9 @@
 
 PLATFORM_REFLECT(aMemberMove) {
     t.field("agent", &aMemberMove::agent)
-        .field("anime", &aMemberMove::anime)
+        .field("anime", &aMemberMove::anime).required()
         .field("DestinationToMove", &aMemberMove::DestinationToMove)
-        .field("aura", &aMemberMove::aura)
+        .field("aura", &aMemberMove::aura).required()
         .field("rotationFace", &aMemberMove::rotationFace)
         .field("stoppingDistance", &aMemberMove::stoppingDistance)
         .field("followingPlayer", &aMemberMove::followingPlayer)

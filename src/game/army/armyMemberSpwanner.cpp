@@ -15,10 +15,10 @@
 
 PLATFORM_REFLECT(armyMemberSpwanner) {
     t.field("armyManager", &armyMemberSpwanner::armyManager)
-        .field("objectWaitTimer", &armyMemberSpwanner::objectWaitTimer)
+        .field("objectWaitTimer", &armyMemberSpwanner::objectWaitTimer).required()
         .field("floatWaitTimer", &armyMemberSpwanner::floatWaitTimer)
         .field("currrentTimer", &armyMemberSpwanner::currrentTimer)
-        .field("spwanPosition", &armyMemberSpwanner::spwanPosition)
+        .field("spwanPosition", &armyMemberSpwanner::spwanPosition).required()
         .field("imageWaitTimer", &armyMemberSpwanner::imageWaitTimer);
 }
 

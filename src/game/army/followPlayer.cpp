@@ -9,7 +9,7 @@
 
 PLATFORM_REFLECT(followPlayer) {
     t.field("isPlayerOnPlate", &followPlayer::isPlayerOnPlate)
-        .field("FollowButton", &followPlayer::FollowButton)
+        .field("FollowButton", &followPlayer::FollowButton).required()
         .field("armyManager", &followPlayer::armyManager);
 }
 

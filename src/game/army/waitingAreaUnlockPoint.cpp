@@ -18,9 +18,9 @@
 PLATFORM_REFLECT(waitingAreaUnlockPoint) {
     t.field("isPlayerNear", &waitingAreaUnlockPoint::isPlayerNear)
         .field("isLocked", &waitingAreaUnlockPoint::isLocked)
-        .field("Locked", &waitingAreaUnlockPoint::Locked)
-        .field("Unlocked", &waitingAreaUnlockPoint::Unlocked)
-        .field("coinText", &waitingAreaUnlockPoint::coinText)
+        .field("Locked", &waitingAreaUnlockPoint::Locked).required()
+        .field("Unlocked", &waitingAreaUnlockPoint::Unlocked).required()
+        .field("coinText", &waitingAreaUnlockPoint::coinText).required()
         .field("coinNeedToUnlock", &waitingAreaUnlockPoint::coinNeedToUnlock)
         .field("coinSpeed", &waitingAreaUnlockPoint::coinSpeed);
 }

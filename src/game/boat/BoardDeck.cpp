@@ -21,7 +21,7 @@
 PLATFORM_REFLECT(BoardDeck) {
     t.field("isBoatAtPort", &BoardDeck::isBoatAtPort)
         .field("isPlayerOnPort", &BoardDeck::isPlayerOnPort)
-        .field("UI", &BoardDeck::UI)
+        .field("UI", &BoardDeck::UI).required()
         .field("Boat", &BoardDeck::Boat)
         .field("pControl", &BoardDeck::pControl)
         .field("joystick", &BoardDeck::joystick)

@@ -7,8 +7,8 @@
 PLATFORM_REFLECT(BoatControl) {
     t.field("BoatSeattingPosition", &BoatControl::BoatSeattingPosition)
         .field("aMan", &BoatControl::aMan)
-        .field("Parant", &BoatControl::Parant)
-        .field("DriverPosition", &BoatControl::DriverPosition);
+        .field("Parant", &BoatControl::Parant).required()
+        .field("DriverPosition", &BoatControl::DriverPosition).required();
 }
 
 BoatControl* BoatControl::instance = nullptr;

@@ -9,7 +9,7 @@
 using platform::Vec3;
 
 PLATFORM_REFLECT(BoatMove) {
-    t.field("Joystick", &BoatMove::Joystick)
+    t.field("Joystick", &BoatMove::Joystick).required()
         .field("GroundOffset", &BoatMove::GroundOffset)
         .field("speed", &BoatMove::speed)
         .field("rotationSmooth", &BoatMove::rotationSmooth)

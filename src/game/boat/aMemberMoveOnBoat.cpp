@@ -7,7 +7,7 @@
 #include "game/state/vocabulary.h"
 
 PLATFORM_REFLECT(aMemberMoveOnBoat) {
-    t.field("anime", &aMemberMoveOnBoat::anime)
+    t.field("anime", &aMemberMoveOnBoat::anime).required()
         .field("startPosition", &aMemberMoveOnBoat::startPosition)
         .field("endPosition", &aMemberMoveOnBoat::endPosition)
         .field("movementTime", &aMemberMoveOnBoat::movementTime)

@@ -21,8 +21,8 @@
 #include "game/state/vocabulary.h"
 
 PLATFORM_REFLECT(deboardDeck) {
-    t.field("AssemblyArea", &deboardDeck::AssemblyArea)
-        .field("UI", &deboardDeck::UI)
+    t.field("AssemblyArea", &deboardDeck::AssemblyArea).required()
+        .field("UI", &deboardDeck::UI).required()
         .field("isClicked", &deboardDeck::isClicked)
         .field("Boat", &deboardDeck::Boat)
         .field("Player", &deboardDeck::Player)

@@ -10,13 +10,13 @@
 #include "game/state/vocabulary.h"
 
 PLATFORM_REFLECT(movePlayerAi) {
-    t.field("anime", &movePlayerAi::anime)
+    t.field("anime", &movePlayerAi::anime).required()
         .field("movementTime", &movePlayerAi::movementTime)
         .field("isMoving", &movePlayerAi::isMoving)
         .field("isReched", &movePlayerAi::isReched)
         .field("isDeboard", &movePlayerAi::isDeboard)
         .field("isBoard", &movePlayerAi::isBoard)
-        .field("moveP", &movePlayerAi::moveP)
+        .field("moveP", &movePlayerAi::moveP).required()
         .field("control", &movePlayerAi::control);
     t.operation("move", &movePlayerAi::move);
 }

@@ -24,15 +24,15 @@
 TownHallManager* TownHallManager::instance = nullptr;
 
 PLATFORM_REFLECT(TownHallManager) {
-    t.field("awm", &TownHallManager::awm)
+    t.field("awm", &TownHallManager::awm).required()
         .field("eMan", &TownHallManager::eMan)
         .field("cEnemyUnitAlive", &TownHallManager::cEnemyUnitAlive)
         .field("eBase", &TownHallManager::eBase)
-        .field("UIWinPanal", &TownHallManager::UIWinPanal)
-        .field("UI", &TownHallManager::UI)
+        .field("UIWinPanal", &TownHallManager::UIWinPanal).required()
+        .field("UI", &TownHallManager::UI).required()
         .field("player", &TownHallManager::player)
-        .field("REC", &TownHallManager::REC)
-        .field("BLC", &TownHallManager::BLC)
+        .field("REC", &TownHallManager::REC).required()
+        .field("BLC", &TownHallManager::BLC).required()
         .field("attackButtonPressed", &TownHallManager::attackButtonPressed)
         .field("attackInProgress", &TownHallManager::attackInProgress)
         .field("landConquer", &TownHallManager::landConquer)

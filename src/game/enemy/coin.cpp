@@ -11,8 +11,8 @@ PLATFORM_REFLECT(coin) {
     t.field("coinValue", &coin::coinValue)
         .field("position", &coin::position)
         .field("force", &coin::force)
-        .field("particalEffect", &coin::particalEffect)
-        .field("GFX", &coin::GFX)
+        .field("particalEffect", &coin::particalEffect).required()
+        .field("GFX", &coin::GFX).required()
         .field("rb", &coin::rb);
     t.operation("PE", &coin::PE);
 }

@@ -5,7 +5,7 @@
 #include "platform/core/type_builder.h"
 #include "platform/fx/particle_system.h"
 
-PLATFORM_REFLECT(eManVFXBuff) { t.field("con", &eManVFXBuff::con); }
+PLATFORM_REFLECT(eManVFXBuff) { t.field("con", &eManVFXBuff::con).required(); }
 
 void eManVFXBuff::Start() {
     if (con) con->deathEffect = gameObject().getComponent<platform::ParticleSystem>();

@@ -15,12 +15,12 @@
 #include "game/state/vocabulary.h"
 
 PLATFORM_REFLECT(eMemberControlAi) {
-    t.field("Coin", &eMemberControlAi::Coin)
+    t.field("Coin", &eMemberControlAi::Coin).required(3)
         .field("hallManager", &eMemberControlAi::hallManager)
         .field("warrior", &eMemberControlAi::warrior)
         .field("pWarrior", &eMemberControlAi::pWarrior)
-        .field("hCon", &eMemberControlAi::hCon)
-        .field("animator", &eMemberControlAi::animator)
+        .field("hCon", &eMemberControlAi::hCon).required()
+        .field("animator", &eMemberControlAi::animator).required()
         .field("deathEffect", &eMemberControlAi::deathEffect)
         .field("Aura", &eMemberControlAi::Aura)
         .field("deathDealyTime", &eMemberControlAi::deathDealyTime)

@@ -5,7 +5,7 @@
 #include "game/enemy/eMemberControlAi.h"
 
 PLATFORM_REFLECT(eMemberHPManager) {
-    t.field("HP", &eMemberHPManager::HP);
+    t.field("HP", &eMemberHPManager::HP).required();
     t.operation("reduceHP", &eMemberHPManager::reduceHP).operation("hitBlood", &eMemberHPManager::hitBlood);
 }
 

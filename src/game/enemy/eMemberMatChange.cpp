@@ -11,8 +11,8 @@ PLATFORM_REFLECT(eMemberMatChange) {
         .field("AandPItem_1", &eMemberMatChange::AandPItem_1)
         .field("AandPItem_2", &eMemberMatChange::AandPItem_2)
         .field("AandPItem_3", &eMemberMatChange::AandPItem_3)
-        .field("Level", &eMemberMatChange::Level)
-        .field("SMR", &eMemberMatChange::SMR)
+        .field("Level", &eMemberMatChange::Level).required(3)
+        .field("SMR", &eMemberMatChange::SMR).required(3)
         .field("isMaterialChanged", &eMemberMatChange::isMaterialChanged);
 }
 

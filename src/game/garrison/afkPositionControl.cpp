@@ -6,7 +6,7 @@
 #include "platform/core/type_builder.h"
 
 PLATFORM_REFLECT(afkPositionControl) {
-    t.field("afkWManager", &afkPositionControl::afkWManager)
+    t.field("afkWManager", &afkPositionControl::afkWManager).required()
         .field("isOccupied", &afkPositionControl::isOccupied)
         .field("rotatingFace", &afkPositionControl::rotatingFace);
 }

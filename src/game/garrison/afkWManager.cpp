@@ -11,7 +11,7 @@ PLATFORM_REFLECT(afkWManager) {
     t.field("afkPosition", &afkWManager::afkPosition)
         .field("afkWarrior", &afkWManager::afkWarrior)
         .field("activeAfkWarrior", &afkWManager::activeAfkWarrior)
-        .field("afkList", &afkWManager::afkList)
+        .field("afkList", &afkWManager::afkList).required()
         .field("activeListCount", &afkWManager::activeListCount);
     t.operation("saveData", &afkWManager::saveData).operation("loadWarrior", &afkWManager::loadWarrior);
 }

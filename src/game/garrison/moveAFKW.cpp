@@ -12,9 +12,9 @@
 
 PLATFORM_REFLECT(moveAFKW) {
     t.field("agent", &moveAFKW::agent)
-        .field("awm", &moveAFKW::awm)
+        .field("awm", &moveAFKW::awm).required()
         .field("destinationPosition", &moveAFKW::destinationPosition)
-        .field("anime", &moveAFKW::anime)
+        .field("anime", &moveAFKW::anime).required()
         .field("isOccupied", &moveAFKW::isOccupied)
         .field("isReched", &moveAFKW::isReched)
         .field("isMoving", &moveAFKW::isMoving);

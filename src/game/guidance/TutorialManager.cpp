@@ -12,13 +12,13 @@
 #include "game/player/playerControl.h"
 
 PLATFORM_REFLECT(TutorialManager) {
-    t.field("THM", &TutorialManager::THM)
-        .field("pControl", &TutorialManager::pControl)
-        .field("bControl", &TutorialManager::bControl)
-        .field("FollowButton", &TutorialManager::FollowButton)
-        .field("pBase", &TutorialManager::pBase)
-        .field("pArrow", &TutorialManager::pArrow)
-        .field("bArrow", &TutorialManager::bArrow)
+    t.field("THM", &TutorialManager::THM).required()
+        .field("pControl", &TutorialManager::pControl).required()
+        .field("bControl", &TutorialManager::bControl).required()
+        .field("FollowButton", &TutorialManager::FollowButton).required()
+        .field("pBase", &TutorialManager::pBase).required()
+        .field("pArrow", &TutorialManager::pArrow).required()
+        .field("bArrow", &TutorialManager::bArrow).required()
         .field("lookTowards", &TutorialManager::lookTowards)
         .field("wm", &TutorialManager::wm)
         .field("playerOnIsland", &TutorialManager::playerOnIsland)

@@ -6,7 +6,7 @@
 #include "game/state/vocabulary.h"
 
 PLATFORM_REFLECT(controlPlayerAnimation) {
-    t.field("Animation", &controlPlayerAnimation::Animation)
+    t.field("Animation", &controlPlayerAnimation::Animation).required()
         .field("movePlayer", &controlPlayerAnimation::movePlayer);
     t.operation("characterAnimation", &controlPlayerAnimation::characterAnimation);
 }

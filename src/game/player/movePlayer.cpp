@@ -15,7 +15,7 @@
 using platform::Vec3;
 
 PLATFORM_REFLECT(movePlayer) {
-    t.field("Joystick", &movePlayer::Joystick)
+    t.field("Joystick", &movePlayer::Joystick).required()
         .field("groundC", &movePlayer::groundC)
         .field("GroundOffset", &movePlayer::GroundOffset)
         .field("speed", &movePlayer::speed)

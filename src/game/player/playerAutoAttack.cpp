@@ -14,7 +14,7 @@
 
 PLATFORM_REFLECT(playerAutoAttack) {
     t.field("enemyToAttack", &playerAutoAttack::enemyToAttack)
-        .field("animator", &playerAutoAttack::animator)
+        .field("animator", &playerAutoAttack::animator).required()
         .field("NearByObject", &playerAutoAttack::NearByObject)
         .field("Enemy", &playerAutoAttack::Enemy)
         .field("isAttacking", &playerAutoAttack::isAttacking)

@@ -31,7 +31,7 @@ PLATFORM_REFLECT(playerControl) {
         .field("Boat", &playerControl::Boat)
         .field("boostedAttackDamage", &playerControl::boostedAttackDamage)
         .field("boostingArea", &playerControl::boostingArea)
-        .field("Cam", &playerControl::Cam)
+        .field("Cam", &playerControl::Cam).required()
         .field("wManager", &playerControl::wManager)
         .field("Health", &playerControl::Health)
         .field("isPlayerOnDeck", &playerControl::isPlayerOnDeck);

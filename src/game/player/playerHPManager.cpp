@@ -6,7 +6,7 @@
 #include "game/progress/HapticFeedback.h"
 
 PLATFORM_REFLECT(playerHPManager) {
-    t.field("pA", &playerHPManager::pA);
+    t.field("pA", &playerHPManager::pA).required();
     t.operation("HPReducer", &playerHPManager::HPReducer)
         .operation("vibrate", &playerHPManager::vibrate)
         .operation("hitBlood", &playerHPManager::hitBlood);

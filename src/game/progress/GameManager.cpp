@@ -18,21 +18,21 @@ GameManager* GameManager::instance = nullptr;
 
 PLATFORM_REFLECT(GameManager) {
     t.field("report", &GameManager::report)
-        .field("report1", &GameManager::report1)
+        .field("report1", &GameManager::report1).required()
         .field("maxCoin", &GameManager::maxCoin)
-        .field("coinText", &GameManager::coinText)
+        .field("coinText", &GameManager::coinText).required()
         .field("currentCoin", &GameManager::currentCoin)
         .field("coinSpeed", &GameManager::coinSpeed)
-        .field("WinPartical", &GameManager::WinPartical)
+        .field("WinPartical", &GameManager::WinPartical).required()
         .field("GameOver", &GameManager::GameOver)
         .field("GameComplete", &GameManager::GameComplete)
-        .field("THM", &GameManager::THM)
-        .field("TownHallCountText", &GameManager::TownHallCountText)
-        .field("playerWarriorCountText", &GameManager::playerWarriorCountText)
-        .field("progressBar", &GameManager::progressBar)
+        .field("THM", &GameManager::THM).required()
+        .field("TownHallCountText", &GameManager::TownHallCountText).required()
+        .field("playerWarriorCountText", &GameManager::playerWarriorCountText).required()
+        .field("progressBar", &GameManager::progressBar).required()
         .field("maxThm", &GameManager::maxThm)
         .field("sliderSpeed", &GameManager::sliderSpeed)
-        .field("RETREAT", &GameManager::RETREAT)
+        .field("RETREAT", &GameManager::RETREAT).required()
         .field("vibrationLenght", &GameManager::vibrationLenght);
 }
 

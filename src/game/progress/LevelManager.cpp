@@ -14,8 +14,8 @@
 LevelManager* LevelManager::Instance = nullptr;
 
 PLATFORM_REFLECT(LevelManager) {
-    t.field("WinPanal", &LevelManager::WinPanal)
-        .field("levelText", &LevelManager::levelText)
+    t.field("WinPanal", &LevelManager::WinPanal).required()
+        .field("levelText", &LevelManager::levelText).required()
         .field("gm", &LevelManager::gm)
         .field("LevelCount", &LevelManager::LevelCount)
         .operation("NextLevel", &LevelManager::NextLevel)

@@ -14,8 +14,8 @@
 SaveAndLoadData* SaveAndLoadData::instance = nullptr;
 
 PLATFORM_REFLECT(SaveAndLoadData) {
-    t.field("thm", &SaveAndLoadData::thm)
-        .field("waitingAreas", &SaveAndLoadData::waitingAreas)
+    t.field("thm", &SaveAndLoadData::thm).required()
+        .field("waitingAreas", &SaveAndLoadData::waitingAreas).required()
         .field("data", &SaveAndLoadData::data)
         .field("path", &SaveAndLoadData::path)
         .operation("loadData", &SaveAndLoadData::loadData)

@@ -15,6 +15,7 @@
 //   // rotator.cpp
 //   #include "platform/core/type_builder.h"
 //   PLATFORM_REFLECT(Rotator) { t.field("speed", &Rotator::speed); }
+//   // .range(lo, hi) bounds a field's file values; .required() marks a reference every level fills
 //
 //   // and one line in its layer's list of types (src/game/types.cpp for the game's)
 //   platform::registerType<Rotator>();

@@ -243,6 +243,10 @@ struct FieldInfo {
     std::function<json(const Component&, const Scene&)> write;
     std::function<void(Component&, const Scene&)> forget;  // drops references into an unloading scene
     bool look = false;  // only how the client draws it: left out of state dumps
+    // Every level must fill it (checkRequiredFields, platform/scene_io/scene_loader.h). A list with
+    // a `requiredLength` >= 0 must hold exactly that many entries, none of them missing.
+    bool required = false;
+    int requiredLength = -1;
 };
 
 struct OperationInfo {
@@ -299,6 +303,17 @@ public:
             checkRange(j, lo, hi);
             read(c, j, s);
         };
+        return *this;
+    }
+    // Marks the field declared last as one every level must fill (a reference its component
+    // needs to do its part, a list of a set length): the build's scenes and the level generator's
+    // output are refused with one line naming the object, the component and the field when it
+    // is missing (checkRequiredFields). For a list, `length` >= 0 asks for exactly that many
+    // entries, none missing. Small scenes read on their own (tests, --scene) are not held to it.
+    TypeBuilder& required(int length = -1) {
+        FieldInfo& f = info_.fields.back();
+        f.required = true;
+        f.requiredLength = length;
         return *this;
     }
     // Marks the field declared last as a look only (a colour, a size): scene files set it, the

@@ -40,6 +40,8 @@ Result<std::unique_ptr<Scene>> readBuildScene(Engine& engine, int buildIndex) {
     const std::string path = dir + "/scenes/" + (*names)[static_cast<size_t>(buildIndex)];
     Result<std::unique_ptr<Scene>> scene = readSceneFile(engine, path);
     if (!scene) return scene;
+    // A level of the build holds everything its components need.
+    if (Status s = checkRequiredFields(**scene, path); !s) return s;
     if ((*scene)->buildIndex != buildIndex) {
         // The list decides; a stale number in the file must not send the level logic astray.
         if ((*scene)->buildIndex != -1)

@@ -210,6 +210,33 @@ std::unique_ptr<Scene> readScene(Engine& engine, const json& doc, const std::str
 
 }  // namespace
 
+std::vector<std::string> missingRequiredFields(const Scene& scene) {
+    std::vector<std::string> out;
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            for (const FieldInfo& f : c->type().fields) {
+                if (!f.required) continue;
+                const std::string where = "object '" + o->id + "': component '" + c->typeName() + "': field '" + f.name + "'";
+                const json v = f.write(*c, scene);
+                if (v.is_null()) {
+                    out.push_back(where + ": required, but missing");
+                    continue;
+                }
+                if (!v.is_array()) continue;
+                if (f.requiredLength >= 0 && v.size() != static_cast<size_t>(f.requiredLength))
+                    out.push_back(where + ": " + std::to_string(v.size()) + " entries, expected " + std::to_string(f.requiredLength));
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (v[i].is_null()) out.push_back(where + "[" + std::to_string(i) + "]: required, but missing");
+            }
+    return out;
+}
+
+Status checkRequiredFields(const Scene& scene, const std::string& file) {
+    const std::vector<std::string> missing = missingRequiredFields(scene);
+    if (missing.empty()) return {};
+    return Status::failure(Fault::Invalid, file, file + ": " + missing.front());
+}
+
 Result<std::string> readTextFile(const std::string& path) {
     auto fail = [&](Fault fault, const std::string& what) { return Status::failure(fault, path, path + ": " + what); };
     // Looked at first: a FIFO would block the open, a device (/dev/zero) never end.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/json_text.h"
 #include "platform/core/status.h"
@@ -27,6 +28,15 @@ Result<std::unique_ptr<Scene>> readSceneJson(Engine& engine, const json& doc, co
 
 // readSceneFile, then Engine::loadSceneNow (Awake/OnEnable of the active objects).
 Status loadSceneFile(Engine& engine, const std::string& path);
+
+// The fields marked required (TypeBuilder::required) that a read scene leaves missing, one line
+// each: "object 'hero': component 'movePlayer': field 'Joystick': required, but missing", or for a
+// list of a set length "...: field 'Level': 2 entries, expected 3". Empty when none is.
+std::vector<std::string> missingRequiredFields(const Scene& scene);
+// Fails (Fault::Invalid) with "<file>: <the first of missingRequiredFields>" when there is one.
+// The build's scenes (readBuildScene) and the level generator's output are checked so; a scene
+// read alone (a test's, --scene) is not.
+Status checkRequiredFields(const Scene& scene, const std::string& file);
 
 // Parses JSON text with comments allowed; a syntax error fails with
 // "<sourceName>: invalid JSON at line L, column C: <what the parser says>".
