@@ -37,23 +37,16 @@ public:
     virtual void OnEnable() {}          // each time it becomes enabled and active
     virtual void OnDisable() {}         // each time it stops being so
     virtual void Start() {}             // once, before the first Update
-    // every frame while enabled and active; a component without its own is marked idle by the
-    // first call, so the loop stops visiting it
-    virtual void Update() { idle_ |= kIdleUpdate; }
-    virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }  // after animation, as Update
-    // Contacts; the base versions, which do nothing, mark the component idle as Update's does.
-    virtual void OnTriggerEnter(Collider& /*other*/) { idle_ |= kIdleTriggerEnter; }
-    virtual void OnTriggerStay(Collider& /*other*/) { idle_ |= kIdleTriggerStay; }  // once per physics step per overlapping pair
-    virtual void OnTriggerExit(Collider& /*other*/) { idle_ |= kIdleTriggerExit; }
+    // every frame while enabled and active; the loop stops visiting a component without its own
+    virtual void Update();
+    virtual void LateUpdate();  // after animation, as Update
+    // Contacts; like Update, only components with their own are called again.
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnTriggerStay(Collider& other);  // once per physics step per overlapping pair
+    virtual void OnTriggerExit(Collider& other);
     virtual void OnCollisionEnter(Collider& /*other*/) {}
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}         // the scene is unloading; clear class-wide slots here
-
-    // The callbacks this component was found to lack (its base version ran): callers of a
-    // callback for many components skip those. One bit per callback.
-    static constexpr unsigned char kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleTriggerEnter = 4, kIdleTriggerStay = 8,
-                                   kIdleTriggerExit = 16;
-    bool isIdle(unsigned char callback) const { return (idle_ & callback) != 0; }
 
 protected:
     Component() = default;
@@ -61,12 +54,13 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend struct IdleMarks;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableSent_ = false;  // OnEnable delivered and not yet matched by OnDisable
-    unsigned char idle_ = 0;     // kIdle* bits: the base Update or LateUpdate ran, which does nothing
+    unsigned char idle_ = 0;     // callbacks found missing (platform/core/idle_marks.h)
 };
 
 // Game behaviours derive from Behaviour; it adds nothing but names the role.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/core/idle_marks.h"
 #include "platform/core/type_builder.h"
 
 namespace platform {
@@ -90,7 +91,7 @@ void Engine::runStarts() {
 
 void Engine::refreshPass(UpdatePass& pass, unsigned char idle) {
     const uint64_t key[4] = {static_cast<uint64_t>(sceneLoads_), persistent_->objects().size(), scene_->objects().size(),
-                             GameObject::idleChanges_};
+                             IdleMarks::changes};
     if (std::equal(key, key + 4, pass.key)) return;
     std::copy(key, key + 4, pass.key);
     pass.objects.clear();
@@ -102,7 +103,7 @@ void Engine::refreshPass(UpdatePass& pass, unsigned char idle) {
 void Engine::runUpdates(bool late) {
     // Objects whose components all lack this callback are passed over; the activity checks come
     // after the cheap flags, but still before every call, as an Update may deactivate its object.
-    const unsigned char idle = late ? Component::kIdleLateUpdate : Component::kIdleUpdate;
+    const unsigned char idle = late ? IdleMarks::LateUpdate : IdleMarks::Update;
     UpdatePass& pass = passes_[late ? 1 : 0];
     refreshPass(pass, idle);
     // Index loop over a list that stays as it is for the pass: objects made meanwhile (or moved
@@ -116,7 +117,7 @@ void Engine::runUpdates(bool late) {
         for (size_t k = 0; k < comps.size(); ++k) {
             if (k < 64 && (known >> k & 1)) continue;
             Component* c = comps[k].get();
-            if (c->idle_ & idle) {
+            if (IdleMarks::has(*c, idle)) {
                 if (k < 64) known |= uint64_t{1} << k;
                 continue;
             }
@@ -126,7 +127,7 @@ void Engine::runUpdates(bool late) {
         }
         if (allIdle) {
             o->idle_ |= idle;
-            ++GameObject::idleChanges_;
+            ++IdleMarks::changes;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/core/game_object.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/idle_marks.h"
 #include "platform/core/scene.h"
 #include "platform/core/type_builder.h"
 
@@ -45,7 +46,7 @@ void GameObject::sendActivation(bool nowActive) {
 Component& GameObject::addComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     idle_ = 0;
-    ++idleChanges_;
+    ++IdleMarks::changes;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (scene_->live() && activeInHierarchy()) {

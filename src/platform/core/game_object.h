@@ -2,11 +2,10 @@
 // Created by scene loading (or a test fixture) and never destroyed during play.
 #pragma once
 
-#include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,9 @@ namespace platform {
 
 class Scene;
 class Engine;
+namespace detail {
+struct CastTarget;
+}
 
 class GameObject {
 public:
@@ -52,6 +54,10 @@ public:
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
     Component* getComponent(const std::string& typeName) const;
+    // The first component that `target` casts, as the target type; null when none does.
+    void* findComponent(const detail::CastTarget& target) const;
+    // Hands `add` every component that `target` casts, as the target type, in order.
+    void collectComponents(const detail::CastTarget& target, void* list, void (*add)(void* list, void* found)) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
@@ -77,11 +83,10 @@ private:
     Transform transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    unsigned char idle_ = 0;  // Component::kIdle* bits held by every component; cleared by addComponent
-    // Per update pass (Update, LateUpdate), bit k: component k was found idle for it. Components
-    // are only ever appended, so the bits stay true.
+    // The frame loop's idle marks (platform/core/idle_marks.h): those every component holds, and
+    // per update pass (Update, LateUpdate) bit k for component k.
+    unsigned char idle_ = 0;
     uint64_t idleComponents_[2] = {0, 0};
-    static inline uint64_t idleChanges_ = 0;  // grows with every addComponent and every idle_ bit set
     std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -95,56 +100,28 @@ T& GameObject::addComponent(Args&&... args) {
 
 namespace detail {
 
-// dynamic_cast<T*>(c), answered from what was found for c's class before. A failed dynamic_cast
-// compares type names string by string, and look-ups by type run for every object of a scene;
-// the answer (and where T lies inside the object) depends on the component's class alone, so it
-// is kept in a small table by class.
-template <class T> T* componentCast(Component* c) {
-    struct Entry {
-        const std::type_info* type = nullptr;
-        std::ptrdiff_t offset = 0;
-        bool is = false;
-    };
-    struct Table {
-        std::vector<Entry> slots = std::vector<Entry>(64);
-        size_t used = 0;
-        Entry* find(const std::type_info* type) {
-            const size_t mask = slots.size() - 1;
-            for (size_t i = (reinterpret_cast<uintptr_t>(type) >> 4) & mask;; i = (i + 1) & mask)
-                if (slots[i].type == type || !slots[i].type) return &slots[i];
-        }
-    };
-    thread_local Table table;
-    const std::type_info* type = &typeid(*c);
-    Entry* e = table.find(type);
-    if (e->type) return e->is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e->offset) : nullptr;
-    T* t = dynamic_cast<T*>(c);
-    if (2 * (table.used + 1) > table.slots.size()) {  // keep it at most half full
-        std::vector<Entry> old(table.slots.size() * 2);
-        old.swap(table.slots);
-        for (const Entry& o : old)
-            if (o.type) *table.find(o.type) = o;
-        e = table.find(type);
-    }
-    *e = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
-    ++table.used;
-    return t;
-}
+// What a look-up by type asks of a component: whether it is a T, and where the T lies inside it.
+// The answers are kept by class in component_cast.cpp, as a failed dynamic_cast compares type
+// names string by string and look-ups by type run for every object of a scene.
+struct CastTarget {
+    void* (*cast)(Component*);             // dynamic_cast<T*>, as void*
+    mutable std::atomic<int> slot{-1};     // its table in each thread's cache, given on first use
+};
+template <class T> void* dynamicCastTo(Component* c) { return dynamic_cast<T*>(c); }
+template <class T> inline CastTarget kCastTarget{&dynamicCastTo<T>};
 
 }  // namespace detail
 
 template <class T>
 T* GameObject::getComponent() const {
-    for (auto& c : components_)
-        if (auto* t = detail::componentCast<T>(c.get())) return t;
-    return nullptr;
+    return static_cast<T*>(findComponent(detail::kCastTarget<T>));
 }
 
 template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (auto* t = detail::componentCast<T>(c.get())) out.push_back(t);
+    collectComponents(detail::kCastTarget<T>, &out,
+                      [](void* list, void* found) { static_cast<std::vector<T*>*>(list)->push_back(static_cast<T*>(found)); });
     return out;
 }
 

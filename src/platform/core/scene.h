@@ -38,6 +38,9 @@ public:
     GameObject* find(const std::string& name) const;
     template <class T> T* findObjectOfType() const;
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // Hands `add` every component that `target` casts (as the target type), in object order;
+    // objects inactive in the hierarchy are passed over unless `includeInactive`.
+    void collectComponents(const detail::CastTarget& target, bool includeInactive, void* list, void (*add)(void* list, void* found)) const;
     // Any object, active or not, by its scene-file id.
     GameObject* findById(const std::string& id) const;
 
@@ -73,16 +76,8 @@ T* Scene::findObjectOfType() const {
 template <class T>
 std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    // Components first: most objects have none of the type, and the activity walks the parents.
-    for (auto& o : objects_) {
-        bool checked = includeInactive;
-        for (auto& c : o->components())
-            if (T* t = detail::componentCast<T>(c.get())) {
-                if (!checked && !o->activeInHierarchy()) break;
-                checked = true;
-                out.push_back(t);
-            }
-    }
+    collectComponents(detail::kCastTarget<T>, includeInactive, &out,
+                      [](void* list, void* found) { static_cast<std::vector<T*>*>(list)->push_back(static_cast<T*>(found)); });
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/core/idle_marks.h"
 #include "platform/physics/physics_internal.h"
 
 namespace platform {
@@ -106,9 +107,9 @@ void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(C
     // Components found without this callback of their own are passed over, and a body remembers
     // which they are, so an object without any listener costs no visit to its components.
     const int slot = callback == &Component::OnTriggerEnter ? 0 : callback == &Component::OnTriggerStay ? 1 : 2;
-    const unsigned char idle = callback == &Component::OnTriggerStay    ? Component::kIdleTriggerStay
-                               : callback == &Component::OnTriggerEnter ? Component::kIdleTriggerEnter
-                               : callback == &Component::OnTriggerExit  ? Component::kIdleTriggerExit
+    const unsigned char idle = callback == &Component::OnTriggerStay    ? IdleMarks::TriggerStay
+                               : callback == &Component::OnTriggerEnter ? IdleMarks::TriggerEnter
+                               : callback == &Component::OnTriggerExit  ? IdleMarks::TriggerExit
                                                                         : 0;
     auto sendTo = [&](Collider& self, Collider& other, uint32_t id) {
         if (exit && !self.isActiveAndEnabled()) return;
@@ -120,12 +121,12 @@ void PhysicsWorld::Impl::deliver(const Contact& c, void (Component::*callback)(C
             const uint64_t bit = i < 64 ? uint64_t{1} << i : 0;
             if (*known & bit) continue;
             Component* comp = comps[i].get();
-            if (!comp->isIdle(idle) && comp->isActiveAndEnabled()) {
+            if (!IdleMarks::has(*comp, idle) && comp->isActiveAndEnabled()) {
                 (comp->*callback)(other);
                 if (epoch != sceneEpoch) return;
                 if (!registered(&self, id)) known = &spare;  // the call took this collider out
             }
-            if (comp->isIdle(idle)) *known |= bit;
+            if (IdleMarks::has(*comp, idle)) *known |= bit;
         }
     };
     sendTo(*c.a, *c.b, c.idA());
