@@ -8,6 +8,7 @@
 #include "app/render/gl.h"
 #include "app/render/mesh_source.h"
 #include "app/render/shore_field.h"
+#include "app/render/view_volume.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_library.h"
 
@@ -378,32 +379,12 @@ Mat4 inverse(const Mat4& a) {
     return r;
 }
 
-// The six planes of a clip matrix's view volume, each (a, b, c, d) with inside a*x + b*y + c*z + d >= 0.
-struct Frustum {
-    float plane[6][4];
-    explicit Frustum(const Mat4& m) {
-        for (int i = 0; i < 3; ++i)
-            for (int sign = 0; sign < 2; ++sign) {
-                float* p = plane[i * 2 + sign];
-                const float s = sign ? -1.0f : 1.0f;
-                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + s * m.at(i, c);
-                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-                for (int c = 0; c < 4 && len > 0; ++c) p[c] /= len;
-            }
-    }
-    bool sees(Vec3 centre, float radius) const {
-        for (const auto& p : plane)
-            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
-        return true;
-    }
-};
-
 // Centre and radius of a mesh of local radius r under a model matrix.
-bool visible(const Frustum& f, const Mat4& model, float r) {
+bool visible(const ViewVolume& f, const Mat4& model, float r) {
     float scale = 0;
     for (int c = 0; c < 3; ++c)
         scale = std::max(scale, std::sqrt(model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) + model.at(2, c) * model.at(2, c)));
-    return f.sees({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, r * scale);
+    return f.seesSphere({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, r * scale);
 }
 
 DrawMesh colliderMesh(const platform::MeshCollider& c) {
@@ -651,14 +632,15 @@ void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
     Vec3 at{std::round(view.target.x / step) * step, list.seaLevel, std::round(view.target.z / step) * step};
     const Mat4 model = Mat4::translation(at) * Mat4::scaling({kSeaSize, 1, kSeaSize});
     if (!seaSplit_ || at.x != seaCentre_[0] || at.z != seaCentre_[1]) splitSea(at.x, at.z);
+    // Only the blocks of cells in view; the swell reaches a little above and below the sea level.
+    if (seaCells_.select(ViewVolume(viewProj_), list.seaLevel - 0.15f, list.seaLevel + 0.15f)) seaMesh_->setIndices(seaCells_.indices());
     // Most of the screen is open water, which needs neither the shore field nor foam: the cells
     // near a shore draw with the full shader, those a little farther out without foam, the rest
     // with the plain one.
-    const GlProgram* programs[3] = {&sea_, &shallowSea_, &openSea_};
-    const int ends[3] = {seaRuns_[0], seaRuns_[1], seaMesh_->indexCount()};
-    for (int k = 0; k < 3; ++k) {
+    const GlProgram* programs[SeaCells::kKinds] = {&sea_, &shallowSea_, &openSea_};
+    for (int k = 0; k < SeaCells::kKinds; ++k) {
         const GlProgram* p = programs[k];
-        const int first = k ? ends[k - 1] : 0, count = ends[k] - first;
+        const int first = seaCells_.runBegin(k), count = seaCells_.runEnd(k) - first;
         if (count <= 0) continue;
         p->use();
         glUniformMatrix4fv(p->uniform("uModel"), 1, GL_FALSE, model.m);
@@ -678,26 +660,13 @@ void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
     }
 }
 
-// Orders the sea grid's cells round (x, z): those with foam, those in the shallows, open water.
+// Groups the sea grid's cells round (x, z): those with foam, those in the shallows, open water.
 void SceneRenderer::splitSea(float x, float z) {
     seaSplit_ = true;
     seaCentre_[0] = x, seaCentre_[1] = z;
-    std::vector<unsigned> shore, shallow, open;
-    const float cell = kSeaSize / kSeaCells;
-    for (int j = 0; j < kSeaCells; ++j)
-        for (int i = 0; i < kSeaCells; ++i) {
-            const unsigned a = unsigned(j * (kSeaCells + 1) + i), b = a + 1, c = a + unsigned(kSeaCells + 1), d = c + 1;
-            const float x0 = x - kSeaSize / 2 + float(i) * cell, z0 = z - kSeaSize / 2 + float(j) * cell;
-            auto& to = !shoreField_.openWater(x0, z0, x0 + cell, z0 + cell, kFoamReach) ? shore
-                       : !shoreField_.openWater(x0, z0, x0 + cell, z0 + cell, kOpenSea) ? shallow
-                                                                                          : open;
-            to.insert(to.end(), {a, c, d, a, d, b});
-        }
-    seaRuns_[0] = int(shore.size());
-    seaRuns_[1] = seaRuns_[0] + int(shallow.size());
-    shore.insert(shore.end(), shallow.begin(), shallow.end());
-    shore.insert(shore.end(), open.begin(), open.end());
-    seaMesh_->setIndices(shore);
+    seaCells_.split(kSeaCells, kSeaSize, x, z, [&](float x0, float z0, float x1, float z1) {
+        return !shoreField_.openWater(x0, z0, x1, z1, kFoamReach) ? 0 : !shoreField_.openWater(x0, z0, x1, z1, kOpenSea) ? 1 : 2;
+    });
 }
 
 void SceneRenderer::drawMarkers(const DrawList& list) {
@@ -801,7 +770,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     lodPixelsPerUnit_ = float(height) / (2 * std::tan(view.fieldOfView * platform::kDeg2Rad / 2));
 
     // Everything visible, batched by mesh, into one instance buffer for the frame.
-    const Frustum eye(viewProj_), light(lightViewProj);
+    const ViewVolume eye(viewProj_), light(lightViewProj);
     // Solids wholly outside the sun's square receive no shadow: they draw without the shadow read.
     std::vector<const DrawItem*> casters, solid, unshadowed, seeThrough;
     for (const DrawItem& item : list.opaque) {

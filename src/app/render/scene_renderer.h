@@ -14,6 +14,7 @@
 #include "app/render/camera_rig.h"
 #include "app/render/draw_list.h"
 #include "app/render/gl_program.h"
+#include "app/render/sea_cells.h"
 #include "app/render/shore_field.h"
 
 namespace app {
@@ -74,9 +75,9 @@ private:
     unsigned shoreTex_ = 0;
     bool shoreBuilt_ = false;
     ShoreField shoreField_;
-    bool seaSplit_ = false;  // the sea grid's indices: cells with foam, in the shallows, open
+    bool seaSplit_ = false;
+    SeaCells seaCells_;
     float seaCentre_[2] = {0, 0};
-    int seaRuns_[2] = {0, 0};  // where the shallow and the open cells' indices start
     float shoreOrigin_[2] = {0, 0}, shoreScale_[2] = {0, 0};
     unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
     int drawCalls_ = 0;
