@@ -88,7 +88,9 @@ void addTrail(DrawList& out, PoseClock& clock, const platform::ParticleSystem& p
 
 void addBurst(DrawList& out, const platform::ParticleSystem& ps) {
     const GameObject& o = ps.gameObject();
-    const unsigned salt = unsigned(reinterpret_cast<uintptr_t>(&ps) >> 4);
+    // From the object's scene id, not its address: the same run scatters the same pieces.
+    unsigned salt = 2166136261u;
+    for (unsigned char ch : o.id) salt = (salt ^ ch) * 16777619u;
     float t = ps.time();
     float dur = std::max(ps.duration, 0.05f);
     Vec3 origin = o.transform().position();
@@ -413,7 +415,8 @@ float PoseClock::advancePhase(const platform::Animator& anim, float rate, double
 const std::vector<std::pair<double, Vec3>>& PoseClock::track(const void* object, Vec3 at, double now, float keep) {
     auto& t = tracks_[object];
     if (!t.empty() && t.back().first > now) t.clear();
-    if (t.size() >= 2 && now - t[t.size() - 2].first < 1.0 / 30) t.back() = {now, at};  // samples ~1/30 s apart, the last one live
+    if (!t.empty() && t.back().first == now) t.back() = {now, at};  // seen twice in one frame
+    else if (t.size() >= 2 && now - t[t.size() - 2].first < 1.0 / 30) t.back() = {now, at};  // samples ~1/30 s apart, the last one live
     else t.emplace_back(now, at);
     while (t.size() > 2 && t[1].first < now - keep) t.erase(t.begin());
     return t;
@@ -443,6 +446,8 @@ const PoseSet* PoseClock::poses(platform::Engine& engine, const std::string& con
     else slot = std::make_unique<PoseSet>(std::move(set).value());
     return slot.get();
 }
+
+void observeFrame(platform::Engine& engine, PoseClock& clock) { (void)buildDrawList(engine, clock); }
 
 DrawList buildDrawList(platform::Engine& engine, PoseClock& clock) {
     DrawList out;

@@ -120,5 +120,9 @@ std::string posedState(const PoseSet& set, const platform::Animator& anim);
 Mat4 worldMatrix(const platform::Transform& t);
 
 DrawList buildDrawList(platform::Engine& engine, PoseClock& clock);
+// What a frame that is not drawn leaves on the clock: the states entered, the strides run, the
+// blows seen. A client that runs several game frames per drawing calls it for all but the drawn
+// one, so what it draws depends on the game's frames alone, not on how often it drew.
+void observeFrame(platform::Engine& engine, PoseClock& clock);
 
 }  // namespace app

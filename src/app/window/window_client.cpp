@@ -43,6 +43,7 @@ private:
     void pumpEvents();
     bool stepFrame(std::ostream& err);  // false: the run failed (a dump, a run limit)
     void render();
+    void forgetReplacedScene();
     void storeVolumes();
     bool writeScreenshot(std::ostream& err);
     float frameTime() const {
@@ -99,14 +100,18 @@ bool Client::stepFrame(std::ostream& err) {
     return true;
 }
 
-void Client::render() {
-    int dw = 0, dh = 0;
-    win_.drawableSize(dw, dh);
+void Client::forgetReplacedScene() {
     if (drawnScene_ != &engine_.scene()) {  // objects of the old scene are gone: so is what we kept of them
         drawnScene_ = &engine_.scene();
         poses_.clear();
         renderer_->sceneChanged();
     }
+}
+
+void Client::render() {
+    int dw = 0, dh = 0;
+    win_.drawableSize(dw, dh);
+    forgetReplacedScene();
     DrawList list = buildDrawList(engine_, poses_);
     addMooringMarks(engine_, list);
     renderer_->draw(engine_, list, rig_.view(), dw, dh);
@@ -182,6 +187,10 @@ int Client::run(std::ostream& err) {
         int steps = 0;
         if (paused_) due = 0;
         while (!paused_ && !quit_ && due >= frameTime() && steps < kMaxCatchUpFrames) {
+            if (steps > 0) {  // the frame before is not drawn, but the cast's clock sees it
+                forgetReplacedScene();
+                observeFrame(engine_, poses_);
+            }
             if (!stepFrame(err)) return 2;
             due -= frameTime();
             ++steps;
