@@ -137,9 +137,13 @@ uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec2 uShoreOrigin;
 uniform vec2 uShoreScale;
+uniform vec3 uColor;
+uniform vec3 uFogColor;
+uniform vec3 uSkyColor;
 out vec2 vShore;
-out float vShade;
-out float vFresnel;
+out float vWater;  // what the water's own colour is multiplied by: light, less sky and fog
+out vec3 vOver;    // and what is added: the sky's reflection and the fog
+out vec3 vOpen;    // the whole colour of open water
 out float vFog;
 out float vAlong;
 void main() {
@@ -148,12 +152,15 @@ void main() {
     w.y += 0.07 * sin(a) + 0.05 * sin(b);
     vec3 n = normalize(vec3(-0.07 * 0.31 * cos(a), 1.0, -0.05 * 0.43 * cos(b)));
     vec3 v = normalize(uEye - w.xyz);
-    vShade = 0.62 + 0.38 * max(dot(n, -uSunDir), 0.0);  // unshadowed
+    float shade = 0.62 + 0.38 * max(dot(n, -uSunDir), 0.0);  // unshadowed
     // The sky in the water at grazing angles; no sun highlight, which would be one bright disc
     // sliding along with the camera.
     float grazing = 1.0 - max(dot(n, v), 0.0);
-    vFresnel = 0.6 * grazing * grazing * grazing * grazing;
+    float fresnel = 0.6 * grazing * grazing * grazing * grazing;
     vFog = fogAmount(w.xyz, uEye);
+    vWater = shade * (1.0 - fresnel) * (1.0 - vFog);
+    vOver = uSkyColor * fresnel * (1.0 - vFog) + uFogColor * vFog;
+    vOpen = uColor * 0.78 * vWater + vOver;
     vShore = (w.xz - uShoreOrigin) * uShoreScale;
     vAlong = w.x * 0.2 + uTime * 1.3;
     gl_Position = uViewProj * w;
@@ -162,47 +169,38 @@ void main() {
 
 const char* kSeaFragment = R"(
 in vec2 vShore;
-in float vShade;
-in float vFresnel;
+in float vWater;
+in vec3 vOver;
 in float vFog;
 in float vAlong;
 out vec4 fragColor;
 uniform vec3 uColor;
 uniform vec3 uFogColor;
-uniform vec3 uSkyColor;
 uniform sampler2D uShore;
 void main() {
     // Units to the nearest shore; the field's border is open sea, so clamping reads as far.
     float d = texture(uShore, vShore).r * 16.0;
     vec3 water = mix(vec3(0.20, 0.68, 0.70), uColor * 0.78, smoothstep(0.3, kOpenSea, d));
-    vec3 colour = mix(water * vShade, uSkyColor, vFresnel);
+    vec3 colour = water * vWater + vOver;
 #ifdef FOAM
     if (d < kFoamReach) {
         // Foam: a band hugging the shore that breathes with the swell, and a thin line further out.
         float swell = abs(fract((vAlong - d * 2.5) * 0.159) * 2.0 - 1.0);
         float foam = 1.0 - smoothstep(0.2, 0.7 + 0.5 * swell, d);
         foam += 0.55 * (1.0 - smoothstep(0.0, 0.14, abs(d - 1.1 - 0.8 * swell))) * (1.0 - smoothstep(1.5, kFoamReach, d));
-        colour = mix(colour, vec3(0.94, 0.97, 0.98), min(foam, 1.0) * 0.9);
+        colour = mix(colour, mix(vec3(0.94, 0.97, 0.98), uFogColor, vFog), min(foam, 1.0) * 0.9);
     }
 #endif
-    fragColor = vec4(mix(colour, uFogColor, vFog), 1.0);
+    fragColor = vec4(colour, 1.0);
 }
 )";
 
 // Open water, where the shore field reads kOpenSea or more: the same colour as the shore water
-// shader gives there, without its texture read and foam.
+// shader gives there, all of it worked out per vertex.
 const char* kOpenSeaFragment = R"(
-in float vShade;
-in float vFresnel;
-in float vFog;
+in vec3 vOpen;
 out vec4 fragColor;
-uniform vec3 uColor;
-uniform vec3 uFogColor;
-uniform vec3 uSkyColor;
-void main() {
-    vec3 colour = mix(uColor * 0.78 * vShade, uSkyColor, vFresnel);
-    fragColor = vec4(mix(colour, uFogColor, vFog), 1.0);
-}
+void main() { fragColor = vec4(vOpen, 1.0); }
 )";
 
 // A triangle covering the screen, without vertex data.
