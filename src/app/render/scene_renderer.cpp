@@ -74,16 +74,29 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 uniform vec3 uEye;
-out vec3 vNormal;
+uniform vec3 uSunDir;
+uniform vec3 uFogColor;
+// The light is split into what is the same on either side of a face (vBase, with the fog), what
+// turns with the side seen (vTilt: the sky above against the ground below, and the sun's facing),
+// and the sun's colour, which the shadow scales; every term is linear in the normal, so each
+// pixel only weighs them by the side it shows and by its shadow.
+out vec3 vBase;
+out vec3 vTilt;
+out vec3 vSun;
+out float vFacing;
 out vec3 vLight;
-out vec4 vColor;
-out float vFog;
+out float vAlpha;
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
-    vNormal = n;
-    vColor = vec4(aColor.rgb * aVertexColor, aColor.a);
-    vFog = fogAmount(w.xyz, uEye);
+    vec3 c = aColor.rgb * aVertexColor;
+    float clear = 1.0 - fogAmount(w.xyz, uEye);
+    const vec3 below = vec3(0.34, 0.31, 0.28), above = vec3(0.52, 0.58, 0.68);
+    vBase = c * (0.9 * 0.5 * (below + above)) * clear + uFogColor * (1.0 - clear);
+    vTilt = c * (0.9 * 0.5 * (above - below) * n.y) * clear;
+    vSun = c * vec3(1.0, 0.95, 0.84) * 0.66 * clear;
+    vFacing = dot(n, -uSunDir);
+    vAlpha = aColor.a;
     // Looked up a little off the surface along its normal: no acne on curved tops.
     vLight = (uLightViewProj * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * w;
@@ -91,23 +104,18 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
-in vec3 vNormal;
+in vec3 vBase;
+in vec3 vTilt;
+in vec3 vSun;
+in float vFacing;
 in vec3 vLight;
-in vec4 vColor;
-in float vFog;
+in float vAlpha;
 out vec4 fragColor;
-uniform vec3 uSunDir;
-uniform vec3 uFogColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float facing = dot(n, -uSunDir);
-    float diffuse = max(facing, 0.0);
-    float lit = facing > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 ambient = mix(vec3(0.34, 0.31, 0.28), vec3(0.52, 0.58, 0.68), sky);
-    vec3 colour = vColor.rgb * (ambient * 0.9 + vec3(1.0, 0.95, 0.84) * 0.66 * diffuse * lit);
-    fragColor = vec4(mix(colour, uFogColor, vFog), vColor.a);
+    float side = gl_FrontFacing ? 1.0 : -1.0;
+    float diffuse = max(side * vFacing, 0.0);
+    float lit = diffuse > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
+    fragColor = vec4(vBase + side * vTilt + vSun * (diffuse * lit), vAlpha);
 }
 )";
 
