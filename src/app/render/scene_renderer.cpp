@@ -680,10 +680,12 @@ void SceneRenderer::drawMarkers(const DrawList& list) {
     ring_.use();
     glUniformMatrix4fv(ring_.uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
     glUniform1f(ring_.uniform("uTime"), time_);
+    const ViewVolume eye(viewProj_);
     for (const Marker& mk : list.markers) {
         Mat4 model = mk.model;
         const bool zone = mk.tint.a > 0;
         if (!zone) model.at(1, 3) = list.seaLevel + 0.14f;  // on the water, above the swell
+        if (!visible(eye, model, std::hypot(mk.halfX, mk.halfZ) + 1.0f)) continue;  // the margin and a little more
         const float margin = 0.5f;
         glUniformMatrix4fv(ring_.uniform("uModel"), 1, GL_FALSE, model.m);
         glUniform2f(ring_.uniform("uSize"), 2 * mk.halfX + 2 * margin, 2 * mk.halfZ + 2 * margin);
