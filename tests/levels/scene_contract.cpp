@@ -60,7 +60,7 @@ const char* const kObstacleNames[] = {"Rock", "Reef", "Building"};
 constexpr float kObstacleClearance = 1.0f;
 // The islands' looks (beaches, cliffs, piers, plants, stones) are for the eye only: no collider or
 // navigation, and no vertex of them within this of a place of play or inside a dock's volume.
-const char* const kLookNames[] = {"IslandLook", "Scenery"};
+const char* const kLookNames[] = {"IslandLook", "Scenery", "RockLook"};
 constexpr float kSceneryClearance = 1.2f;
 const char* const kPlaces[] = {"waitingArea", "followPlayer", "waitingAreaUnlockPoint", "armyMemberSpwanner", "PlayerBase",
                                "BoardDeck", "TownHallManager", "afkPositionControl", "eMemberControlAi", "playerControl",
@@ -96,6 +96,7 @@ public:
         fighters();
         obstacles();
         scenery();
+        seaLooks();
         if (first_ && componentsOf(scene_, "SDKManager").size() != 1)
             breach("the build's first scene needs one SDKManager (start-up object)");
         return breaches_;
@@ -351,7 +352,7 @@ private:
                 continue;
             for (const char* type : {"Collider", "NavMeshSurface", "NavMeshAgent", "Rigidbody"})
                 if (o->getComponent(type)) breach(label(*o) + ": a look with a " + type);
-            if (o->name != "Scenery") continue;
+            if (o->name != "Scenery" && o->name != "RockLook") continue;
             const Component* r = o->getComponent("Renderer");
             const json mesh = r ? r->type().field("mesh")->write(*r, scene_) : json();
             std::shared_ptr<const platform::Mesh> m;
@@ -382,6 +383,71 @@ private:
                 }
             }
         }
+    }
+
+    std::shared_ptr<const platform::Mesh> meshOf(const GameObject& o) {
+        const Component* r = o.getComponent("Renderer");
+        const json mesh = r ? r->type().field("mesh")->write(*r, scene_) : json();
+        auto* library = scene_.engine().get<platform::MeshLibrary>();
+        if (!mesh.is_string() || !library) return nullptr;
+        const auto found = library->get(mesh.get<std::string>());
+        return found ? *found : nullptr;
+    }
+
+    // Each rock and reef is drawn as its look, a child: nothing of its own plain shape above the
+    // sea shows through it, seen from any side or from above.
+    void seaLooks() {
+        for (const auto& o : scene_.objects()) {
+            if (o->name != "Rock" && o->name != "Reef") continue;
+            const GameObject* look = nullptr;
+            for (const platform::Transform* c : o->transform().children())
+                if (c->gameObject().name == "RockLook") look = &c->gameObject();
+            const auto plain = meshOf(*o);
+            const auto cover = look ? meshOf(*look) : nullptr;
+            if (!cover || !plain) {
+                breach(label(*o) + ": no look hides it");
+                continue;
+            }
+            std::vector<platform::Vec3> skin;  // the look's triangles in the world, three corners each
+            for (int t : cover->triangles) skin.push_back(look->transform().transformPoint(cover->positions[size_t(t)]));
+            std::vector<platform::Vec3> points;  // the corners and middles of the plain shape's faces above the sea
+            for (size_t t = 0; t + 2 < plain->triangles.size(); t += 3) {
+                platform::Vec3 corner[3], middle{};
+                for (int k = 0; k < 3; ++k) {
+                    corner[k] = o->transform().transformPoint(plain->positions[size_t(plain->triangles[t + size_t(k)])]);
+                    middle = middle + corner[k] * (1.0f / 3);
+                }
+                for (const platform::Vec3& p : {corner[0], corner[1], corner[2], middle})
+                    if (p.y > 0.05f) points.push_back(p);
+            }
+            std::vector<platform::Vec3> views{{0, 1, 0}};  // from above, and round about at three heights
+            for (float up : {0.0f, 0.5f, 1.5f})
+                for (int k = 0; k < 8; ++k) views.push_back(platform::Vec3{std::sin(k * 0.785398f), up, std::cos(k * 0.785398f)}.normalized());
+            for (const platform::Vec3& p : points)
+                for (const platform::Vec3& d : views)
+                    if (!hits(skin, p, d)) {
+                        breach(label(*look) + ": " + label(*o) + " shows through it");
+                        goto next;
+                    }
+        next:;
+        }
+    }
+
+    // Whether the ray from p along d meets one of the triangles (Moller and Trumbore).
+    static bool hits(const std::vector<platform::Vec3>& skin, platform::Vec3 p, platform::Vec3 d) {
+        for (size_t i = 0; i + 2 < skin.size(); i += 3) {
+            const platform::Vec3 e1 = skin[i + 1] - skin[i], e2 = skin[i + 2] - skin[i], q = platform::cross(d, e2);
+            const float det = platform::dot(e1, q);
+            if (std::fabs(det) < 1e-9f) continue;
+            const platform::Vec3 s = p - skin[i];
+            const float u = platform::dot(s, q) / det;
+            if (u < 0 || u > 1) continue;
+            const platform::Vec3 r = platform::cross(s, e1);
+            const float v = platform::dot(d, r) / det;
+            if (v < 0 || u + v > 1) continue;
+            if (platform::dot(e2, r) / det > 0) return true;
+        }
+        return false;
     }
 
     void deckButtons() {

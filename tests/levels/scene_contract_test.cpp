@@ -125,6 +125,16 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
         {"an island's look that the hero would bump into",
          [](json& d) { objectById(d, "homeLook")["components"].push_back({{"type", "BoxCollider"}}); },
          "homeLook: a look with a Collider\n"},
+        {"a rock without its look",
+         [](json& d) {
+             auto& objects = d["objects"];
+             for (size_t i = objects.size(); i-- > 0;)
+                 if (objects[i].value("id", "") == "rock1Look") objects.erase(i);
+         },
+         "rock1: no look hides it\n"},
+        {"a look too small to hide its rock",
+         [](json& d) { fieldsOf(objectById(d, "rock2Look"), "MeshRenderer")["mesh"] = "sphere"; },
+         "rock2Look: rock2 shows through it\n"},
         {"a garrison warrior shown at start",
          [](json& d) { objectById(d, "townhall2_afk3")["overrides"][""]["active"] = true; },
          "townhall2: afkWManager.afkWarrior: \"townhall2_afk3\": shown at start\n"},

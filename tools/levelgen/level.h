@@ -58,6 +58,15 @@ struct Island {
     std::vector<std::pair<double, double>> outline;  // (x, z) corners, from the origin
 };
 
+// A rock or reef made by the obstacles section, with its object's pose (so a look can sit under it).
+struct SeaObstacle {
+    std::string id;
+    double x = 0, y = 0, z = 0, yaw = 0;  // the object's position and turn
+    double scaleX = 1, scaleY = 1, scaleZ = 1;
+    double halfX = 0, halfZ = 0, top = 0;  // what shows above the sea: a footprint (round for a rock) up to `top`
+    bool round = false;                    // a rock's upright cylinder (halfX its radius), else a reef's box
+};
+
 class Level {
 public:
     Level(std::string name, std::string sourceName, json layout);
@@ -83,6 +92,7 @@ public:
     Island home;
     std::vector<Island> enemies;                                 // in layout order
     std::map<std::string, std::vector<std::string>> ids;         // named id lists ("townHalls", ...)
+    std::vector<SeaObstacle> seaObstacles;                       // rocks, then reefs, in layout order
 
     // ---- bookkeeping of the layout keys ----
     void markRead(const std::string& path) { read_.insert(path); }

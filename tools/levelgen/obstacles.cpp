@@ -30,6 +30,7 @@ void obstacles(Level& level, const Section& layout) {
         if (r <= 0) rock.fail("radius", "must be above 0");
         if (h <= 0) rock.fail("height", "must be above 0");
         const double tall = h - kSeaFloor;
+        level.seaObstacles.push_back({"rock" + std::to_string(i + 1), at[0], kSeaFloor + tall / 2, at[1], 0, 2 * r, tall / 2, 2 * r, r, r, h, true});
         // The cylinder mesh is 1 across and 2 tall; the box sits inside its round sides.
         level.add(object("rock" + std::to_string(++i), {component("BoxCollider", {{"size", {0.8, 2, 0.8}}}),
                                                          component("MeshRenderer", {{"mesh", "cylinder"}, {"materials", look("Rock", 0.45, 0.43, 0.4)}})})
@@ -44,6 +45,8 @@ void obstacles(Level& level, const Section& layout) {
         if (length <= 0) reef.fail("to", "must differ from \"from\"");
         if (width <= 0) reef.fail("width", "must be above 0");
         const double top = 1.0, yaw = std::atan2(dx, dz) * 180 / M_PI;  // long side along local z
+        level.seaObstacles.push_back({"reef" + std::to_string(i + 1), (from[0] + to[0]) / 2, (kSeaFloor + top) / 2, (from[1] + to[1]) / 2, yaw,
+                                      width, top - kSeaFloor, length, width / 2, length / 2, top, false});
         level.add(object("reef" + std::to_string(++i), {component("BoxCollider"),
                                                          component("MeshRenderer", {{"mesh", "box"}, {"materials", look("Reef", 0.55, 0.5, 0.42)}})})
                       .name("Reef").layer("Ground")

@@ -3,6 +3,7 @@
 // so its objects come after every other in scene order.
 //   "home":  { "seed": 1, "density": 1 }            // the plants and stones of the home island
 //   "enemy": [ { "seed": 2, "density": 1 }, ... ]   // of each enemy island, in "islands.enemy" order
+//   "sea":   { "seed": 1 }                          // the boulders of the rocks and reefs
 // Each island gets one look mesh (levelN/<island>_look: a sand beach along the rim, a grass top
 // inside it, rock cliffs round it, a hair above and outside the ground's own faces) and one
 // scenery mesh (levelN/<island>_scenery: a wooden pier beside each dock's mooring volume, and
@@ -12,6 +13,9 @@
 // docks, town halls, spawners, garrison spots, defenders, the hero, ...) keeps a circle free, each
 // volume (trigger or solid) its footprint, and the walk from each place to its island's hub (the
 // hero's start at home, the town hall elsewhere) a lane. Ids: "<island>Look", "<island>Scenery".
+// Each rock and reef gets a child "<id>Look" (levelN/<id>_look): faceted boulders enclosing what
+// shows of its own plain shape above the sea, darker and wet at the waterline, with foam round them.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -45,6 +49,8 @@ constexpr double kLaneHalfWidth = 1.4;   // of the walk from a place to the isla
 const Vec3 kSand{0.93f, 0.84f, 0.60f}, kGrass{0.42f, 0.70f, 0.32f}, kCliff{0.56f, 0.50f, 0.44f};
 const Vec3 kWood{0.52f, 0.36f, 0.22f}, kTrunk{0.45f, 0.30f, 0.18f}, kLeaves{0.20f, 0.50f, 0.24f};
 const Vec3 kBush{0.30f, 0.58f, 0.26f}, kStone{0.58f, 0.57f, 0.55f}, kTuft{0.50f, 0.76f, 0.32f};
+const Vec3 kSeaRock{0.52f, 0.50f, 0.47f}, kReefRock{0.58f, 0.52f, 0.43f}, kFoam{0.90f, 0.94f, 0.96f};
+constexpr double kTwoPi = 6.283185307179586;
 
 // A small deterministic generator of our own: the layout's seed alone decides the placement.
 struct Random {
@@ -86,6 +92,18 @@ struct MeshBuffer {
             if (platform::dot(platform::cross(positions[b] - positions[a], positions[c] - positions[a]), normal) < 0) std::swap(b, c);
             triangles.insert(triangles.end(), {a, b, c});
         }
+    }
+    // One facet, its own corners (so it shades flat), wound to face `outward`.
+    void facet(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Vec3 ca, Vec3 cb, Vec3 cc) {
+        if (platform::dot(platform::cross(b - a, c - a), outward) < 0) std::swap(b, c), std::swap(cb, cc);
+        const int base = int(positions.size());
+        const Vec3 n = platform::cross(b - a, c - a).normalized();
+        for (auto [p, k] : {std::pair{a, ca}, {b, cb}, {c, cc}}) {
+            positions.push_back(p);
+            normals.push_back(n);
+            colors.push_back(k);
+        }
+        triangles.insert(triangles.end(), {base, base + 1, base + 2});
     }
     json toJson() const {
         // Centimetres are plenty; the normals are left to the mesh reader (the mean of each
@@ -333,6 +351,136 @@ void pier(MeshBuffer& m, const std::vector<Point>& outline, double top, double d
     }
 }
 
+// Rock colour at height y: wet and dark near the waterline, drier above, each facet a shade apart.
+Vec3 rockShade(Vec3 colour, float y, float facetShade) {
+    const float dry = std::clamp((y - 0.15f) / 0.5f, 0.0f, 1.0f);
+    return colour * ((0.55f + 0.45f * dry) * facetShade);
+}
+
+void rockFacet(MeshBuffer& m, Random& random, Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Vec3 colour) {
+    const float shade = float(random.in(0.86, 1.08));
+    m.facet(a, b, c, outward, rockShade(colour, a.y, shade), rockShade(colour, b.y, shade), rockShade(colour, c.y, shade));
+}
+
+// A flat ring of foam on the sea round a circle of `inner` radius.
+void foam(MeshBuffer& m, Random& random, double cx, double cz, double inner, double width, int segments) {
+    const float y = 0.05f;
+    std::vector<Vec3> in, out;
+    for (int i = 0; i < segments; ++i) {
+        const double t = kTwoPi * i / segments, w = width * random.in(0.5, 1.2);
+        in.push_back({float(cx + std::sin(t) * inner), y, float(cz + std::cos(t) * inner)});
+        out.push_back({float(cx + std::sin(t) * (inner + w)), y, float(cz + std::cos(t) * (inner + w))});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const int j = (i + 1) % segments;
+        m.facet(in[i], out[i], out[j], Vec3::up(), kFoam, kFoam * 0.97f, kFoam * 0.97f);
+        m.facet(in[i], out[j], in[j], Vec3::up(), kFoam, kFoam * 0.97f, kFoam);
+    }
+}
+
+// A lumpy boulder: a coarse ball whose corners stand out by up to `lumps` of its radii.
+void boulder(MeshBuffer& m, Random& random, Vec3 centre, Vec3 radii, double lumps, Vec3 colour) {
+    constexpr int kSegments = 6, kBands = 4;
+    std::vector<Vec3> corners;  // the two poles, then each inner band's ring
+    auto at = [&](double polar, double around) {
+        const double k = 1 + lumps * random.next();
+        return centre + Vec3{float(std::sin(polar) * std::sin(around) * radii.x * k), float(std::cos(polar) * radii.y * k),
+                             float(std::sin(polar) * std::cos(around) * radii.z * k)};
+    };
+    corners.push_back(at(0, 0));
+    corners.push_back(at(M_PI, 0));
+    const double twist = random.in(0, kTwoPi);
+    for (int band = 1; band < kBands; ++band)
+        for (int s = 0; s < kSegments; ++s) corners.push_back(at(M_PI * band / kBands, twist + kTwoPi * (s + 0.5 * (band % 2)) / kSegments));
+    auto ring = [&](int band, int s) { return corners[size_t(2 + (band - 1) * kSegments + (s % kSegments))]; };
+    auto tri = [&](Vec3 a, Vec3 b, Vec3 c) { rockFacet(m, random, a, b, c, (a + b + c) * (1.0f / 3) - centre, colour); };
+    for (int s = 0; s < kSegments; ++s) {
+        tri(corners[0], ring(1, s), ring(1, s + 1));
+        tri(corners[1], ring(kBands - 1, s), ring(kBands - 1, s + 1));
+        for (int band = 1; band + 1 < kBands; ++band) {
+            // Bands alternate half a step round, so the faces between two of them zigzag.
+            const Vec3 b0 = ring(band, s), b1 = ring(band, s + 1), u0 = ring(band + 1, s), u1 = ring(band + 1, s + 1);
+            if (band % 2 == 0) tri(b0, b1, u0), tri(u0, b1, u1);
+            else tri(u0, u1, b0), tri(b0, u1, b1);
+        }
+    }
+}
+
+// The main block of a rock: rings of corners round an upright axis, every one up to the shoulder
+// at least `radius` from the axis (each facet's chord included), then a cap above `top`. So the
+// plain shape it stands on (radius round the axis, up to top) never shows through it.
+void outcrop(MeshBuffer& m, Random& random, double cx, double cz, double radius, double top, Vec3 colour) {
+    constexpr int kSegments = 8;
+    const double step = kTwoPi / kSegments, wobble = 0.15;
+    const double reach = radius / std::cos(step * (1 + 2 * wobble) / 2) * 1.03;  // the widest facet's chord clears radius
+    const double twist = random.in(0, kTwoPi);
+    std::vector<double> angles;
+    for (int s = 0; s < kSegments; ++s) angles.push_back(twist + step * (s + random.in(-wobble, wobble)));
+    struct Band { double y, low, high; };
+    const Band bands[] = {{-0.7, 1.2, 1.4}, {top * 0.4, 1.06, 1.3}, {top * 0.8, 1.0, 1.2}, {top + 0.05, 1.0, 1.12}};
+    std::vector<std::vector<Vec3>> rings;
+    for (const Band& b : bands) {
+        std::vector<Vec3> ring;
+        for (double a : angles) {
+            const double r = reach * random.in(b.low, b.high);
+            const double y = b.y + (&b == &bands[3] ? random.in(0, 0.12) * radius : 0);  // the shoulder only rises
+            ring.push_back({float(cx + std::sin(a) * r), float(y), float(cz + std::cos(a) * r)});
+        }
+        rings.push_back(ring);
+    }
+    {  // the cap: a smaller ring and a peak, off the axis a little
+        const double lift = random.in(0.12, 0.22) * radius, peakX = random.in(-0.2, 0.2) * radius, peakZ = random.in(-0.2, 0.2) * radius;
+        std::vector<Vec3> ring;
+        for (size_t s = 0; s < angles.size(); ++s) {
+            const Vec3& below = rings.back()[s];
+            const double k = random.in(0.45, 0.65);
+            ring.push_back({float(cx + peakX * 0.5 + (below.x - cx) * k), below.y + float(lift * random.in(0.7, 1.0)), float(cz + peakZ * 0.5 + (below.z - cz) * k)});
+        }
+        rings.push_back(ring);
+    }
+    const Vec3 axis{float(cx), 0, float(cz)};
+    for (size_t band = 0; band + 1 < rings.size(); ++band)
+        for (size_t s = 0; s < angles.size(); ++s) {
+            const size_t t = (s + 1) % angles.size();
+            const Vec3 a = rings[band][s], b = rings[band][t], c = rings[band + 1][t], d = rings[band + 1][s];
+            const Vec3 mid = (a + b + c + d) * 0.25f, out{mid.x - axis.x, 0, mid.z - axis.z};  // away from the axis
+            rockFacet(m, random, a, b, c, out, colour);
+            rockFacet(m, random, a, c, d, out, colour);
+        }
+    const std::vector<Vec3>& cap = rings.back();
+    Vec3 peak{0, 0, 0};
+    for (const Vec3& v : cap) peak = peak + v * (1.0f / float(cap.size()));
+    peak.y = 0;
+    for (const Vec3& v : cap) peak.y = std::max(peak.y, v.y);
+    peak = peak + Vec3{0, float(0.08 * radius), 0};
+    for (size_t s = 0; s < cap.size(); ++s) rockFacet(m, random, cap[s], cap[(s + 1) % cap.size()], peak, Vec3::up(), colour);
+    foam(m, random, cx, cz, reach * 1.15, 0.3 * radius + 0.3, 12);
+}
+
+// The boulders of one rock or reef, in a frame at its own x/z, at sea level, turned with it.
+MeshBuffer seaRocks(const SeaObstacle& o, int seed) {
+    MeshBuffer m;
+    Random random(seed);
+    const Vec3 colour = (o.round ? kSeaRock : kReefRock) * float(random.in(0.92, 1.06));
+    // A reef is a row of short outcrops, each round one square-ish piece of its box.
+    const int pieces = o.round ? 1 : std::max(1, int(std::ceil(o.halfZ / o.halfX)));
+    const double pieceHalf = o.round ? 0 : o.halfZ / pieces;
+    const double radius = o.round ? o.halfX : std::hypot(o.halfX, pieceHalf);
+    for (int p = 0; p < pieces; ++p) {
+        const double z = o.round ? 0 : -o.halfZ + pieceHalf * (2 * p + 1);
+        outcrop(m, random, 0, z, radius, o.top, colour);
+        // Smaller boulders leaning on its foot break the outline.
+        const int around = o.round ? 3 : 1;
+        for (int k = 0; k < around; ++k) {
+            const double a = random.in(0, kTwoPi), d = radius * random.in(1.0, 1.3), s = radius * random.in(0.32, 0.5);
+            const Vec3 centre{float(std::sin(a) * d), float(s * random.in(-0.1, 0.3)), float(z + std::cos(a) * d)};
+            boulder(m, random, centre, Vec3{float(s), float(s * random.in(0.6, 0.85)), float(s * random.in(0.8, 1.1))}, 0.25, colour * float(random.in(0.92, 1.05)));
+            foam(m, random, centre.x, centre.z, s * 0.95, 0.3, 8);
+        }
+    }
+    return m;
+}
+
 }  // namespace
 
 void scenery(Level& level, const Section& layout) {
@@ -353,6 +501,7 @@ void scenery(Level& level, const Section& layout) {
         outlines.push_back(w);
         hubs.push_back({island->x, island->z});
     }
+    const int seaSeed = layout.child("sea").integer("seed", 1);
     const KeepOut keep = placesOfPlay(level, outlines, hubs);
     const std::vector<Dock> allDocks = docks(level);
 
@@ -429,6 +578,15 @@ void scenery(Level& level, const Section& layout) {
         level.add(object(island.id + "Scenery", {component("MeshRenderer", {{"mesh", mesh}})})
                       .name("Scenery")
                       .at({float(island.x), 0, float(island.z)}));
+    }
+    // Looks under each rock and reef: a unit scale again under the object's own, at sea level.
+    for (size_t i = 0; i < level.seaObstacles.size(); ++i) {
+        const SeaObstacle& o = level.seaObstacles[i];
+        const std::string mesh = level.addMesh(o.id + "_look", seaRocks(o, seaSeed * 7919 + int(i)).toJson());
+        level.add(object(o.id + "Look", {component("MeshRenderer", {{"mesh", mesh}})})
+                      .name("RockLook").parent(o.id)
+                      .at({0, float(-o.y / o.scaleY), 0})
+                      .scale({float(1 / o.scaleX), float(1 / o.scaleY), float(1 / o.scaleZ)}));
     }
 }
 
