@@ -49,7 +49,8 @@ constexpr double kLaneHalfWidth = 1.4;   // of the walk from a place to the isla
 const Vec3 kSand{0.93f, 0.84f, 0.60f}, kGrass{0.42f, 0.70f, 0.32f}, kCliff{0.56f, 0.50f, 0.44f};
 const Vec3 kWood{0.52f, 0.36f, 0.22f}, kTrunk{0.45f, 0.30f, 0.18f}, kLeaves{0.20f, 0.50f, 0.24f};
 const Vec3 kBush{0.30f, 0.58f, 0.26f}, kStone{0.58f, 0.57f, 0.55f}, kTuft{0.50f, 0.76f, 0.32f};
-const Vec3 kSeaRock{0.52f, 0.50f, 0.47f}, kReefRock{0.58f, 0.52f, 0.43f}, kFoam{0.90f, 0.94f, 0.96f};
+const Vec3 kSeaRock{0.52f, 0.50f, 0.47f}, kReefRock{0.58f, 0.52f, 0.43f}, kFoam{0.88f, 0.93f, 0.95f};
+const Vec3 kFoamEdge{0.35f, 0.62f, 0.78f};  // foam thinning out into the sea's own blue
 constexpr double kTwoPi = 6.283185307179586;
 
 // A small deterministic generator of our own: the layout's seed alone decides the placement.
@@ -362,19 +363,20 @@ void rockFacet(MeshBuffer& m, Random& random, Vec3 a, Vec3 b, Vec3 c, Vec3 outwa
     m.facet(a, b, c, outward, rockShade(colour, a.y, shade), rockShade(colour, b.y, shade), rockShade(colour, c.y, shade));
 }
 
-// A flat ring of foam on the sea round a circle of `inner` radius.
+// A flat ring of foam on the sea round a circle of `inner` radius, ragged outside and fading into
+// the water there.
 void foam(MeshBuffer& m, Random& random, double cx, double cz, double inner, double width, int segments) {
     const float y = 0.05f;
     std::vector<Vec3> in, out;
     for (int i = 0; i < segments; ++i) {
-        const double t = kTwoPi * i / segments, w = width * random.in(0.5, 1.2);
+        const double t = kTwoPi * i / segments, w = width * random.in(0.25, 1.1);
         in.push_back({float(cx + std::sin(t) * inner), y, float(cz + std::cos(t) * inner)});
         out.push_back({float(cx + std::sin(t) * (inner + w)), y, float(cz + std::cos(t) * (inner + w))});
     }
     for (int i = 0; i < segments; ++i) {
         const int j = (i + 1) % segments;
-        m.facet(in[i], out[i], out[j], Vec3::up(), kFoam, kFoam * 0.97f, kFoam * 0.97f);
-        m.facet(in[i], out[j], in[j], Vec3::up(), kFoam, kFoam * 0.97f, kFoam);
+        m.facet(in[i], out[i], out[j], Vec3::up(), kFoam, kFoamEdge, kFoamEdge);
+        m.facet(in[i], out[j], in[j], Vec3::up(), kFoam, kFoamEdge, kFoam);
     }
 }
 
@@ -417,23 +419,23 @@ void outcrop(MeshBuffer& m, Random& random, double cx, double cz, double radius,
     std::vector<double> angles;
     for (int s = 0; s < kSegments; ++s) angles.push_back(twist + step * (s + random.in(-wobble, wobble)));
     struct Band { double y, low, high; };
-    const Band bands[] = {{-0.7, 1.2, 1.4}, {top * 0.4, 1.06, 1.3}, {top * 0.8, 1.0, 1.2}, {top + 0.05, 1.0, 1.12}};
+    const Band bands[] = {{-0.7, 1.2, 1.45}, {top * 0.4, 1.05, 1.4}, {top * 0.8, 1.0, 1.3}, {top + 0.05, 1.0, 1.15}};
     std::vector<std::vector<Vec3>> rings;
     for (const Band& b : bands) {
         std::vector<Vec3> ring;
         for (double a : angles) {
             const double r = reach * random.in(b.low, b.high);
-            const double y = b.y + (&b == &bands[3] ? random.in(0, 0.12) * radius : 0);  // the shoulder only rises
+            const double y = b.y + (&b == &bands[3] ? random.in(0, 0.25) * radius : 0);  // the shoulder only rises
             ring.push_back({float(cx + std::sin(a) * r), float(y), float(cz + std::cos(a) * r)});
         }
         rings.push_back(ring);
     }
     {  // the cap: a smaller ring and a peak, off the axis a little
-        const double lift = random.in(0.12, 0.22) * radius, peakX = random.in(-0.2, 0.2) * radius, peakZ = random.in(-0.2, 0.2) * radius;
+        const double lift = random.in(0.15, 0.3) * radius, peakX = random.in(-0.3, 0.3) * radius, peakZ = random.in(-0.3, 0.3) * radius;
         std::vector<Vec3> ring;
         for (size_t s = 0; s < angles.size(); ++s) {
             const Vec3& below = rings.back()[s];
-            const double k = random.in(0.45, 0.65);
+            const double k = random.in(0.35, 0.65);
             ring.push_back({float(cx + peakX * 0.5 + (below.x - cx) * k), below.y + float(lift * random.in(0.7, 1.0)), float(cz + peakZ * 0.5 + (below.z - cz) * k)});
         }
         rings.push_back(ring);
@@ -454,7 +456,7 @@ void outcrop(MeshBuffer& m, Random& random, double cx, double cz, double radius,
     for (const Vec3& v : cap) peak.y = std::max(peak.y, v.y);
     peak = peak + Vec3{0, float(0.08 * radius), 0};
     for (size_t s = 0; s < cap.size(); ++s) rockFacet(m, random, cap[s], cap[(s + 1) % cap.size()], peak, Vec3::up(), colour);
-    foam(m, random, cx, cz, reach * 1.15, 0.3 * radius + 0.3, 12);
+    foam(m, random, cx, cz, reach * 1.25, 0.35 * radius + 0.4, 12);
 }
 
 // The boulders of one rock or reef, in a frame at its own x/z, at sea level, turned with it.
@@ -469,13 +471,18 @@ MeshBuffer seaRocks(const SeaObstacle& o, int seed) {
     for (int p = 0; p < pieces; ++p) {
         const double z = o.round ? 0 : -o.halfZ + pieceHalf * (2 * p + 1);
         outcrop(m, random, 0, z, radius, o.top, colour);
-        // Smaller boulders leaning on its foot break the outline.
+        // Smaller boulders leaning on its foot, and one on its top, break the outline.
         const int around = o.round ? 3 : 1;
         for (int k = 0; k < around; ++k) {
-            const double a = random.in(0, kTwoPi), d = radius * random.in(1.0, 1.3), s = radius * random.in(0.32, 0.5);
+            const double a = random.in(0, kTwoPi), d = radius * random.in(1.15, 1.45), s = radius * random.in(0.38, 0.58);
             const Vec3 centre{float(std::sin(a) * d), float(s * random.in(-0.1, 0.3)), float(z + std::cos(a) * d)};
-            boulder(m, random, centre, Vec3{float(s), float(s * random.in(0.6, 0.85)), float(s * random.in(0.8, 1.1))}, 0.25, colour * float(random.in(0.92, 1.05)));
-            foam(m, random, centre.x, centre.z, s * 0.95, 0.3, 8);
+            boulder(m, random, centre, Vec3{float(s), float(s * random.in(0.6, 0.85)), float(s * random.in(0.8, 1.1))}, 0.25, colour * float(random.in(0.9, 1.06)));
+            foam(m, random, centre.x, centre.z, s * 0.95, 0.35, 8);
+        }
+        if (o.round) {
+            const double a = random.in(0, kTwoPi), d = radius * random.in(0.3, 0.55), s = radius * random.in(0.45, 0.6);
+            const Vec3 centre{float(std::sin(a) * d), float(o.top + 0.25 * radius + 0.3 * s), float(z + std::cos(a) * d)};
+            boulder(m, random, centre, Vec3{float(s), float(s * random.in(0.65, 0.85)), float(s * random.in(0.8, 1.1))}, 0.25, colour * float(random.in(1.0, 1.1)));
         }
     }
     return m;
