@@ -472,7 +472,7 @@ MeshBuffer seaRocks(const SeaObstacle& o, int seed) {
         const double z = o.round ? 0 : -o.halfZ + pieceHalf * (2 * p + 1);
         outcrop(m, random, 0, z, radius, o.top, colour);
         // Smaller boulders leaning on its foot, and one on its top, break the outline.
-        const int around = o.round ? 3 : 1;
+        const int around = o.round ? 3 : (p % 3 == 0 ? 1 : 0);
         for (int k = 0; k < around; ++k) {
             const double a = random.in(0, kTwoPi), d = radius * random.in(1.15, 1.45), s = radius * random.in(0.38, 0.58);
             const Vec3 centre{float(std::sin(a) * d), float(s * random.in(-0.1, 0.3)), float(z + std::cos(a) * d)};
