@@ -58,9 +58,10 @@ constexpr size_t kFewestDefenders = 3, kMostDefenders = 8;
 // sends someone to, so nobody is walled in or stands inside one; flat distance, units.
 const char* const kObstacleNames[] = {"Rock", "Reef", "Building"};
 constexpr float kObstacleClearance = 1.0f;
-// The islands' looks (beaches, cliffs, piers, plants, stones) are for the eye only: no collider or
-// navigation, and no vertex of them within this of a place of play or inside a dock's volume.
-const char* const kLookNames[] = {"IslandLook", "Scenery", "RockLook"};
+// The looks (beaches, cliffs, piers, plants, stones, the rocks' boulders, the buildings' houses) are
+// for the eye only: no collider or navigation, and no vertex of the scenery within this of a place
+// of play or inside a dock's volume (a house keeps to its building, which the obstacle check places).
+const char* const kLookNames[] = {"IslandLook", "Scenery", "RockLook", "HouseLook"};
 constexpr float kSceneryClearance = 1.2f;
 const char* const kPlaces[] = {"waitingArea", "followPlayer", "waitingAreaUnlockPoint", "armyMemberSpwanner", "PlayerBase",
                                "BoardDeck", "TownHallManager", "afkPositionControl", "eMemberControlAi", "playerControl",
@@ -394,14 +395,18 @@ private:
         return found ? *found : nullptr;
     }
 
-    // Each rock and reef is drawn as its look, a child: nothing of its own plain shape above the
-    // sea shows through it, seen from any side or from above.
+    // Each rock and reef is drawn as its look, a child, and so is each building (its house):
+    // nothing of its own plain shape above the sea shows through it, seen from any side or from above.
     void seaLooks() {
         for (const auto& o : scene_.objects()) {
-            if (o->name != "Rock" && o->name != "Reef") continue;
+            // A town hall's own model is not one of the level's buildings.
+            const platform::Transform* parent = o->transform().parent();
+            const bool hall = parent && parent->gameObject().getComponent("TownHallManager");
+            const char* lookName = o->name == "Rock" || o->name == "Reef" ? "RockLook" : o->name == "Building" && !hall ? "HouseLook" : nullptr;
+            if (!lookName) continue;
             const GameObject* look = nullptr;
             for (const platform::Transform* c : o->transform().children())
-                if (c->gameObject().name == "RockLook") look = &c->gameObject();
+                if (c->gameObject().name == lookName) look = &c->gameObject();
             const auto plain = meshOf(*o);
             const auto cover = look ? meshOf(*look) : nullptr;
             if (!cover || !plain) {

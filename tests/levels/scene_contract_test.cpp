@@ -109,7 +109,7 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
                                      {"transform", {{"position", {-9, 2, 8}}, {"euler", {0, 45, 0}}}},
                                      {"components", {{{"type", "BoxCollider"}}}}});
          },
-         "shed: stands in the way of slot01 (waitingArea)\n"},
+         "shed: stands in the way of slot01 (waitingArea)\nshed: no look hides it\n"},
         {"a tree on a waiting slot",
          [](json& d) {
              d["objects"].push_back({{"id", "tree"}, {"name", "Scenery"}, {"transform", {{"position", {-9, 1, 8}}}},
@@ -135,6 +135,9 @@ TEST(SceneContract, ReportsTheOneThingAFixtureBreaks) {
         {"a look too small to hide its rock",
          [](json& d) { fieldsOf(objectById(d, "rock2Look"), "MeshRenderer")["mesh"] = "sphere"; },
          "rock2Look: rock2 shows through it\n"},
+        {"a house that leaves its building's walls bare",
+         [](json& d) { objectById(d, "building1House")["transform"]["scale"] = {0.2, 0.2, 0.2}; },
+         "building1House: building1 shows through it\n"},
         {"a garrison warrior shown at start",
          [](json& d) { objectById(d, "townhall2_afk3")["overrides"][""]["active"] = true; },
          "townhall2: afkWManager.afkWarrior: \"townhall2_afk3\": shown at start\n"},

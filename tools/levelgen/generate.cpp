@@ -31,6 +31,7 @@ const SectionStep kSections[] = {
     {"islands", islands}, {"obstacles", obstacles}, {"home_island", homeIsland}, {"enemy_islands", enemyIslands}, {"garrison", garrison},
     {"hero", hero},       {"boat", boat},              {"camera", camera},               {"ui", ui},
     {"combat", combat},   {"managers", managers},    {"guidance", guidance},         {"scenery", scenery},
+    {"houses", houses},
 };
 
 void validate(const Level& level, const json& doc, const std::string& sceneSource, const std::string& assetDir) {

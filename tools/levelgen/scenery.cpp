@@ -1,6 +1,6 @@
 // "scenery": what the islands look like beyond their ground, for the eye only: renderers without
-// colliders, so nothing here touches physics, navigation or what a component reads. It runs last,
-// so its objects come after every other in scene order.
+// colliders, so nothing here touches physics, navigation or what a component reads. It runs after
+// every section of play, so its objects come after theirs in scene order.
 //   "home":  { "seed": 1, "density": 1 }            // the plants and stones of the home island
 //   "enemy": [ { "seed": 2, "density": 1 }, ... ]   // of each enemy island, in "islands.enemy" order
 //   "sea":   { "seed": 1 }                          // the boulders of the rocks and reefs

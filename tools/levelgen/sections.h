@@ -19,5 +19,6 @@ void combat(Level& level, const Section& layout);        // "combat": damage ove
 void managers(Level& level, const Section& layout);      // "managers": the managers and the cue holder
 void guidance(Level& level, const Section& layout);      // "guidance": the arrows and TutorialManager
 void scenery(Level& level, const Section& layout);       // "scenery": looks only: beaches, cliffs, piers, plants, stones
+void houses(Level& level, const Section& layout);        // "houses": looks only: a cottage round each building
 
 }  // namespace levelgen
