@@ -8,6 +8,7 @@
 #include "app/render/gl.h"
 #include "app/render/mesh_source.h"
 #include "app/render/shore_field.h"
+#include "app/render/sky_band.h"
 #include "app/render/view_volume.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_library.h"
@@ -221,12 +222,14 @@ void main() {
 }
 )";
 
-// The sky on the far plane; the far point is linear in screen space before its division by w.
+// The sky on the far plane, over the band of the screen from uBottom (clip space) up; the far
+// point is linear in screen space before its division by w.
 const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
+uniform float uBottom;
 out vec4 vFar;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 p = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, (gl_VertexID & 2) != 0 ? 1.0 : uBottom);
     vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -856,7 +859,11 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glBindVertexArray(emptyVao_);
     glDepthMask(GL_FALSE);
     if (skyInView(invViewProj, view.eye)) {
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        // Only above the horizon (and a pixel or two below it, for rounding): under it the sky is
+        // the colour the frame was cleared to.
+        const float horizon = horizonNdcY(viewProj_, view.target - view.eye) - 4.0f / float(std::max(height, 1));
+        glUniform1f(sky_.uniform("uBottom"), std::clamp(horizon, -1.0f, 1.0f));
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++drawCalls_;
     }
 
