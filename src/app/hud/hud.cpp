@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/hud/hud_shapes.h"
 #include "app/hud/vignette.h"
 #include "platform/core/game_object.h"
 #include "game/progress/GameManager.h"
@@ -32,6 +33,11 @@ float worldWidth(const platform::Transform& t) {
 ImU32 rgba(Color c, float alphaScale = 1) {
     auto b = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alphaScale));
+}
+
+// The corner radius ImGui gives a rounded rect of r (it keeps a pixel short of a half-side).
+float drawnRounding(const ScreenRect& r, float rounding) {
+    return std::max(0.0f, std::min({rounding, r.width() * 0.5f - 1, r.height() * 0.5f - 1}));
 }
 
 ScreenRect scaled(const ScreenRect& r, float k) {
@@ -145,6 +151,19 @@ struct Painter {
         dl->AddRectFilled({r.x0, r.y0}, {r.x0 + r.width() * fill, r.y1}, rgba(img.color), rounding);
     }
 
+    // A rounded face's drop shadow, only where it shows beside the face.
+    void dropShadow(const ScreenRect& face, float rounding, float drop, ImU32 colour) {
+        const ShapeMesh m = dropBand(face, drawnRounding(face, rounding), drop);
+        if (m.indices.empty()) return;
+        const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+        const float a = float((colour >> IM_COL32_A_SHIFT) & 0xFF);
+        dl->PrimReserve(int(m.indices.size()), int(m.vertices.size()));
+        const ImDrawIdx base = ImDrawIdx(dl->_VtxCurrentIdx);
+        for (const ShapeVertex& v : m.vertices)
+            dl->PrimWriteVtx({v.x, v.y}, uv, (colour & ~IM_COL32_A_MASK) | (ImU32(a * v.alpha + 0.5f) << IM_COL32_A_SHIFT));
+        for (uint16_t i : m.indices) dl->PrimWriteIdx(ImDrawIdx(base + i));
+    }
+
     void vignette(const VignetteMesh& m) {
         if (m.indices.empty()) return;
         const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
@@ -156,11 +175,16 @@ struct Painter {
 
     void slider(const platform::Slider& s, const ScreenRect& r) {
         float rounding = r.height() / 2;
-        dl->AddRectFilled({r.x0, r.y0 + 3 * layout.scale}, {r.x1, r.y1 + 3 * layout.scale}, IM_COL32(0, 0, 0, 70), rounding);
-        dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(20, 30, 40, 160), rounding);
+        // The see-through track over its shadow is one blend of their mixed colour; the shadow
+        // itself only shows under the track's lower edge, and the opaque fill hides the track.
+        const Color shadow{0, 0, 0, 70 / 255.0f}, track = blendedOver({20 / 255.0f, 30 / 255.0f, 40 / 255.0f, 160 / 255.0f}, shadow);
+        dropShadow(r, rounding, 3 * layout.scale, rgba(shadow));
         float v = s.normalizedValue();
+        const float fillEnd = r.x0 + std::max(r.width() * v, r.height()), capCentre = fillEnd - drawnRounding(r, rounding);
+        if (v > 0 && capCentre < r.x1 - 1) dl->AddRectFilled({capCentre, r.y0}, {r.x1, r.y1}, rgba(track), rounding, ImDrawFlags_RoundCornersRight);
+        else if (v <= 0) dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, rgba(track), rounding);
         if (v > 0) {
-            const ImVec2 a{r.x0, r.y0}, b{r.x0 + std::max(r.width() * v, r.height()), r.y1};
+            const ImVec2 a{r.x0, r.y0}, b{fillEnd, r.y1};
             dl->AddRectFilled(a, b, IM_COL32(110, 215, 90, 255), rounding);
             dl->AddRectFilled({a.x + rounding * 0.5f, a.y + r.height() * 0.18f}, {b.x - rounding * 0.5f, a.y + r.height() * 0.38f},
                               IM_COL32(255, 255, 255, 70), rounding * 0.2f);
@@ -174,7 +198,7 @@ struct Painter {
         const platform::GameObject& o = b.gameObject();
         const float rounding = std::min(r.height() * 0.35f, 22 * layout.scale), drop = (held ? 1.5f : 5) * layout.scale;
         if (!o.getComponent<platform::Image>()) {
-            dl->AddRectFilled({r.x0, r.y0 + drop}, {r.x1, r.y1 + drop}, IM_COL32(150, 70, 10, 255), rounding);
+            dropShadow(r, rounding, drop, IM_COL32(150, 70, 10, 255));  // under the opaque face: only its rim shows
             dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, hover ? IM_COL32(255, 186, 60, 255) : IM_COL32(250, 160, 30, 255), rounding);
             dl->AddRectFilled({r.x0 + rounding * 0.5f, r.y0 + r.height() * 0.08f}, {r.x1 - rounding * 0.5f, r.y0 + r.height() * 0.42f},
                               IM_COL32(255, 255, 255, 45), rounding * 0.6f);
