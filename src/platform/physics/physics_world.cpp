@@ -43,6 +43,62 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet works out every kinematic body's velocity from its move at each step, and only the
+// contact solver reads it: for a crowd of walkers that never touch a ball, the step's dearest
+// per-body work for nothing. This world does the same work, with the same functions, only for
+// the kinematic bodies in a solid contact when the solver is about to run; the others just take
+// their new pose as the one the next step's move is measured from. Their velocity goes stale
+// until they meet something, and nothing else reads it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        settle(nullptr);  // a step never solved: nothing left behind
+        step_ = timeStep;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) pending_.push_back(body);
+        }
+    }
+
+    void solveConstraints(btContactSolverInfo& info) override {
+        settle(getDispatcher());
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+
+private:
+    // Velocities for the pending bodies the solver meets (in a manifold with contact points, both
+    // bodies responding to contacts), then the rest take their pose without one.
+    void settle(btDispatcher* dispatcher) {
+        if (pending_.empty()) return;
+        for (btRigidBody* body : pending_) body->setUserIndex3(1);
+        auto measure = [&](const btCollisionObject* o) {
+            btRigidBody* body = const_cast<btRigidBody*>(btRigidBody::upcast(o));
+            if (!body || body->getUserIndex3() != 1) return;
+            body->saveKinematicState(step_);
+            body->setUserIndex3(0);
+        };
+        for (int i = 0, n = dispatcher ? dispatcher->getNumManifolds() : 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0 || !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) continue;
+            measure(m->getBody0());
+            measure(m->getBody1());
+        }
+        for (btRigidBody* body : pending_) {
+            if (body->getUserIndex3() != 1) continue;
+            body->setUserIndex3(0);
+            if (dispatcher) body->setInterpolationWorldTransform(body->getWorldTransform());
+            else body->saveKinematicState(step_);
+        }
+        pending_.clear();
+    }
+
+    std::vector<btRigidBody*> pending_;
+    btScalar step_ = 0;
+};
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Engine& e)
@@ -53,7 +109,7 @@ PhysicsWorld::Impl::Impl(Engine& e)
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter(std::make_unique<PairFilter>()),
-      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+      world(std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       collisionConfig.get())) {
     world->setGravity({0, -9.81f, 0});
     world->getPairCache()->setOverlapFilterCallback(filter.get());

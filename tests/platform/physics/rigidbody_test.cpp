@@ -98,6 +98,26 @@ TEST(Rigidbody, KinematicFollowsItsTransformAndFallsWhenSwitchedBack) {
     EXPECT_LT(w.pos().y, 4.0f);
 }
 
+// The pusher walks alone for a while before it meets the ball: what the ball takes is the speed it
+// moves at now, not its whole way since it last touched something, nor nothing.
+TEST(Rigidbody, AKinematicBodyPushesABallAtItsSpeedOfTheMoment) {
+    Drop w({0, 0.5f, 0});
+    auto& pusher = w.box("pusher", {-6, 0.5f, 0}, {1, 1, 1});
+    pusher.gameObject().addComponent<Rigidbody>().isKinematic = true;
+    w.start();
+    constexpr float kSpeed = 2, kStep = 0.02f;  // one physics step a frame
+    float x = -6;
+    for (int i = 0; i < 140; ++i) {
+        x += kSpeed * kStep;
+        pusher.transform().setPosition({x, 0.5f, 0});
+        w.engine.runFrames(1, kStep);
+    }
+    EXPECT_GT(w.pos().x, x + 0.9f) << "the ball stays ahead of the pusher";
+    EXPECT_GT(w.rb->velocity().x, 0.7f * kSpeed);
+    EXPECT_LT(w.rb->velocity().x, 2.5f * kSpeed);
+    EXPECT_NEAR(w.rb->velocity().z, 0.0f, 0.1f);
+}
+
 TEST(Rigidbody, BodiesFallThroughTriggersAndTheyReport) {
     Drop w;
     auto& zone = w.box("zone", {0, 2, 0}, {3, 1, 3}, true);
