@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PLATFORM_CPU_RELAX() _mm_pause()
@@ -55,22 +59,60 @@ void WorkerPool::setThreads(int threads) {
     spinners_ = 0;
     awake_ = threads;
     target_ = -1;
+    lastWake_ = {};
+    beatCount_ = 0;
+    due_ = {};
     shares_ = std::make_unique<Share[]>(threads + 1);
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { work(i + 1); });
 }
 
-// Waking a thread is a system call of a few microseconds: the caller wakes one, and each thread
-// woken wakes two more, so the caller goes on at once and the threads are up in a few hops.
+// Waking a thread is a system call (tens of microseconds on a virtual machine): the caller wakes
+// one, and each thread woken wakes two more, so the caller goes on soon and the threads are up in
+// a few hops. Threads already up (got up for this wake by themselves, or still spinning from the last call)
+// count towards the number asked for.
 void WorkerPool::wake(int tasks) {
     const int wanted = std::min(threads(), tasks - 1);
     if (wanted <= 0) return;
     resting_.store(false, std::memory_order_relaxed);
+    bool notify = false;
     {
         std::lock_guard lock(mutex_);
-        spinners_ = wanted;
+        const auto now = Clock::now();
+        const int coming = comingSoon(now);
+        foresee(now, wanted);
+        spinners_ = std::max(0, wanted - awake_ - coming);
         target_ = wanted;
+        notify = spinners_ > 0;
     }
-    wake_.notify_one();
+    if (notify) wake_.notify_one();
+}
+
+// When the next wake is due: the median of the last intervals from this one, once there are
+// enough of them; a long pause starts the count again. Guarded by mutex_.
+void WorkerPool::foresee(Clock::time_point now, int wanted) {
+    const int64_t beat = std::chrono::duration_cast<std::chrono::microseconds>(now - lastWake_).count();
+    if (lastWake_ == Clock::time_point{} || beat > kLongestBeatMicros) {
+        beatCount_ = 0;
+    } else {
+        beats_[nextBeat_] = beat;
+        nextBeat_ = (nextBeat_ + 1) % kBeats;
+        beatCount_ = std::min(beatCount_ + 1, kBeats);
+    }
+    lastWake_ = now;
+    due_ = {};
+    if (beatCount_ < kBeats) return;
+    int64_t sorted[kBeats];
+    std::copy(beats_, beats_ + kBeats, sorted);
+    std::nth_element(sorted, sorted + kBeats / 2, sorted + kBeats);
+    due_ = now + std::chrono::microseconds(sorted[kBeats / 2] - kLeadMicros);
+    dueThreads_ = wanted;
+    ++dueStamp_;
+}
+
+// Threads whose timed sleep ends within kSoonMicros: waking them would cost the caller more
+// than it gains. Guarded by mutex_.
+int WorkerPool::comingSoon(Clock::time_point now) const {
+    return timed_ > 0 && now + std::chrono::microseconds(kSoonMicros) >= timedUntil_ ? timed_ : 0;
 }
 
 void WorkerPool::rest() {
@@ -104,7 +146,11 @@ void WorkerPool::drain(uint32_t generation, int lane) {
 }
 
 void WorkerPool::work(int lane) {
+#if defined(__linux__)
+    prctl(PR_SET_TIMERSLACK, 1000UL);  // nanoseconds a timed sleep may overrun; the default is 50 us
+#endif
     uint32_t seen = generationOf(ticket_.load(std::memory_order_acquire));
+    uint64_t usedStamp = 0;  // the last forecast this thread got up for by itself
     for (;;) {
         const bool sleep = !spinFor([&] { return posted(seen) || resting_.load(std::memory_order_relaxed); }, kLingerMicros) ||
                              !posted(seen);
@@ -112,7 +158,17 @@ void WorkerPool::work(int lane) {
             std::unique_lock lock(mutex_);
             --awake_;
             for (;;) {
-                wake_.wait(lock, [&] { return posted(seen) || spinners_ > 0; });
+                auto roused = [&] { return posted(seen) || spinners_ > 0; };
+                bool byItself = false;
+                if (dueStamp_ != usedStamp && lane <= dueThreads_ && due_ > Clock::now()) {
+                    ++timed_;
+                    timedUntil_ = due_;
+                    byItself = !wake_.wait_until(lock, timedUntil_, roused);
+                    --timed_;
+                    if (byItself) usedStamp = dueStamp_;
+                } else {
+                    wake_.wait(lock, roused);
+                }
                 ++awake_;
                 if (spinners_ > 0) {  // woken by a wake: pass it on before anything else
                     const int more = std::min(2, --spinners_);
@@ -122,7 +178,7 @@ void WorkerPool::work(int lane) {
                 }
                 if (posted(seen)) break;
                 lock.unlock();
-                const bool came = spinFor([&] { return posted(seen); });
+                const bool came = spinFor([&] { return posted(seen); }, byItself ? kLeadMicros + kSpinMicros : kSpinMicros);
                 lock.lock();
                 if (came) break;
                 --awake_;
@@ -152,17 +208,22 @@ void WorkerPool::runBatch(int base, int count) {
     resting_.store(false, std::memory_order_relaxed);
     ++generation_;
     // Lane l's share is the l-th run of tasks: the same agents, say, go to the same thread at
-    // every call, and their data stays in its cache.
+    // every call, and their data stays in its cache. After a wake of a few, the tasks are shared
+    // among the lanes that wake asked for (the ones that get up by themselves for the next);
+    // a thread of another lane takes what is left in theirs.
     const int lanes = this->lanes();
-    for (int l = 0; l < lanes; ++l)
-        shares_[l].word.store(pack(generation_, count * (l + 1) / lanes, count * l / lanes), std::memory_order_release);
-    ticket_.store(pack(generation_, count, 0), std::memory_order_release);
-    int missing;
+    int sharing, missing;
     {
         // A thread between its check of the ticket and its sleep holds the mutex: it sleeps
         // before the notify, or sees the ticket.
-        std::lock_guard lock(mutex_);
-        const int up = spinners_ + awake_;
+        std::unique_lock lock(mutex_);
+        sharing = target_ < 0 ? lanes : std::min(lanes, target_ + 1);
+        for (int l = 0; l < lanes; ++l) {
+            const int from = l < sharing ? count * l / sharing : 0, to = l < sharing ? count * (l + 1) / sharing : 0;
+            shares_[l].word.store(pack(generation_, to, from), std::memory_order_release);
+        }
+        ticket_.store(pack(generation_, count, 0), std::memory_order_release);
+        const int up = spinners_ + awake_ + comingSoon(Clock::now());
         missing = target_ < 0 ? (up > 0 ? 0 : threads()) : target_ - up;
     }
     // Threads awake, or still being woken by a wake, take the call. After a wake, sleeping ones

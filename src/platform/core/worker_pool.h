@@ -6,9 +6,16 @@
 // that knows tasks are coming can `wake` the threads first. After a wake, and more briefly after a
 // call, the threads wait for the next call spinning before they sleep again, so that a step made
 // of several calls in a row pays the wake-up once; `rest` ends that wait when the step is over.
+//
+// Waking costs the waker too (a system call of tens of microseconds on a virtual machine), and
+// the thread it wakes as long again before it runs. A caller that wakes at a steady beat (a step
+// every frame) has its threads up on time for free: after a few wakes at about the same interval,
+// the threads the last one asked for sleep only until shortly before the next is due, and a wake
+// that finds them up has nothing to do. When no wake comes they sleep again until one does.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -56,9 +63,19 @@ public:
     // How long threads spin for a call after a wake, and for the next call after one.
     static constexpr int kSpinMicros = 200;
     static constexpr int kLingerMicros = 50;
+    // How long before a wake is due the threads get up by themselves; how near the end of its
+    // timed sleep a thread is left to get up by itself rather than woken; the longest interval
+    // between wakes that counts as a beat (beyond it a sleeping thread costs too little to matter).
+    static constexpr int kLeadMicros = 30;
+    static constexpr int kSoonMicros = 40;
+    static constexpr int kLongestBeatMicros = 50000;
 
 private:
+    using Clock = std::chrono::steady_clock;
     using Call = void (*)(void*, int, int);
+    static constexpr int kBeats = 5;  // intervals between wakes the next is foreseen from
+    void foresee(Clock::time_point now, int wanted);
+    int comingSoon(Clock::time_point now) const;
     void runTasks(int count, Call call, void* context);
     void runBatch(int base, int count);
     void work(int lane);
@@ -71,6 +88,16 @@ private:
     int spinners_ = 0;                    // threads still to get up for a wake, guarded by mutex_
     int awake_ = 0;                       // threads not asleep (spinning or at work), guarded by mutex_
     int target_ = -1;                     // threads the last wake asked for until a rest, -1 none; guarded by mutex_
+    // The beat, guarded by mutex_: the last wakes' intervals, and when the next wake is due (less
+    // the lead) for lanes [1, dueThreads_]; each new forecast has a stamp of its own.
+    Clock::time_point lastWake_{};
+    int64_t beats_[kBeats] = {};
+    int beatCount_ = 0, nextBeat_ = 0;
+    Clock::time_point due_{};
+    int dueThreads_ = 0;
+    uint64_t dueStamp_ = 0;
+    int timed_ = 0;                       // threads in a timed sleep, until timedUntil_
+    Clock::time_point timedUntil_{};
     uint32_t generation_ = 0;             // the caller's count of calls
     // The current call: generation << 32 | task count << 16. Claims and completions are each on
     // cache lines of their own, apart from what tasks only read.

@@ -1,6 +1,7 @@
 #include "platform/core/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -106,4 +107,32 @@ TEST(WorkerPool, AWakeOfAFewKeepsTheOthersAsleep) {
     for (int attempt = 0; attempt < 5 && most < 4; ++attempt) most = std::max(most, mostAtOnce(false));
     EXPECT_LE(fewest, 2);
     EXPECT_GE(most, 4);
+}
+
+// Woken at a steady beat, the threads come to get up by themselves for the next wake; when the
+// beat stops they get up once for the wake that does not come and then sleep until one does,
+// rather than keep getting up at the old beat. Every call of the beat runs whole.
+TEST(WorkerPool, ThreadsKeptUpByABeatSleepWhenItStops) {
+    auto cpuMicros = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
+    WorkerPool pool(3);
+    std::atomic<int> ran{0};
+    auto task = [&](int) { ran.fetch_add(1); };
+    for (int beat = 0; beat < 60; ++beat) {
+        pool.wake(4);
+        pool.run(8, task);
+        pool.run(8, task);
+        pool.rest();
+        std::this_thread::sleep_for(std::chrono::microseconds(800));
+    }
+    EXPECT_EQ(ran.load(), 60 * 16);
+    const double cpu0 = cpuMicros();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // Getting up at every old beat would spin each thread about a quarter of every millisecond.
+    EXPECT_LT(cpuMicros() - cpu0, 4000.0);
+    pool.run(8, task);
+    EXPECT_EQ(ran.load(), 60 * 16 + 8);
 }
