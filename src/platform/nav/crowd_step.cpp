@@ -44,7 +44,10 @@ constexpr float kPushedDistance = 0.5f;     // an arrived agent pushed this far 
 constexpr float kNudgeDistance = 1.0f;      // a destination moved less slides along the corridor
 constexpr float kSameTarget = 1e-3f;
 constexpr float kTurnSpeed = 0.1f;          // slower agents keep their facing
-constexpr int kAgentsPerLane = 100;         // agents that keep a thread busy enough to gain from it
+// Agents that keep a thread busy enough to gain from it. Each thread woken costs the machine its
+// whole step, waiting between passes included: in the crowd benchmark, 400 agents on three lanes
+// cost about a seventh less CPU than on four, for a frame about a tenth slower.
+constexpr int kAgentsPerLane = 130;
 constexpr int kChunk = 32;                  // agents of one task
 constexpr int kSeparations = 3;             // collision passes
 constexpr int kSearchIterations = 4096;     // a path search's budget
@@ -74,8 +77,7 @@ void NavigationService::Impl::step(float dt) {
     WorkerPool& pool = engine.workers();
     int placed = 0;
     for (const AgentRecord& r : agents) placed += r.slot >= 0;
-    // As many threads as the crowd keeps busy: each one woken costs the machine its spinning
-    // between passes whether it has work or not.
+    // As many threads as the crowd keeps busy.
     const int wanted = std::min(pool.lanes(), placed / kAgentsPerLane);
     const bool threaded = wanted > 1;
     if (threaded) pool.wake(wanted);  // they get up while moved agents are placed and the grid filled

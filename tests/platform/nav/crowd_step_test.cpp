@@ -128,7 +128,7 @@ TEST(CrowdStep, TheSameBytesWhateverTheThreadCount) {
 
 // A level's crowd steps on the frame's own thread and leaves the workers asleep; a big one uses them.
 TEST(CrowdStep, WorkersWakeOnlyForABigCrowd) {
-    for (auto [n, threaded] : {std::pair{40, false}, std::pair{200, true}}) {
+    for (auto [n, threaded] : {std::pair{40, false}, std::pair{300, true}}) {
         Mill mill(n, 3);
         const auto calls = mill.w.engine.workers().postedCalls();
         for (int f = 0; f < 30; ++f) mill.frame();
