@@ -388,6 +388,14 @@ Mat4 inverse(const Mat4& a) {
     return r;
 }
 
+// A model matrix that turns the mesh inside out (a negative determinant) also turns its winding.
+bool mirrors(const Mat4& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
+
 // Centre and radius of a mesh of local radius r under a model matrix.
 bool visible(const ViewVolume& f, const Mat4& model, float r) {
     float scale = 0;
@@ -604,12 +612,15 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
     if (!sorted)
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             const int ra = rank(a.first, a.second), rb = rank(b.first, b.second);
-            return ra != rb ? ra < rb : std::less<const GlMesh*>()(a.first, b.first);
+            if (ra != rb) return ra < rb;
+            if (a.first != b.first) return std::less<const GlMesh*>()(a.first, b.first);
+            return mirrors(a.second->model) < mirrors(b.second->model);
         });
     for (const auto& [m, item] : keyed) {
-        if (out.empty() || out.back().mesh != m || out.back().decal != item->decal ||
+        const bool cull = m->closed() && !mirrors(item->model);
+        if (out.empty() || out.back().mesh != m || out.back().decal != item->decal || out.back().cull != cull ||
             out.back().offset + size_t(out.back().count) * kInstanceFloats * sizeof(float) != instances_.size() * sizeof(float))
-            out.push_back({m, instances_.size() * sizeof(float), 0, item->decal});
+            out.push_back({m, instances_.size() * sizeof(float), 0, item->decal, cull});
         ++out.back().count;
         instances_.insert(instances_.end(), item->model.m, item->model.m + 16);
         float nm[9];
@@ -619,8 +630,12 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
     }
 }
 
-void SceneRenderer::drawBatches(const std::vector<Batch>& batches) {
+// Back faces of closed solids are hidden by their front faces: not drawing them spares a software
+// renderer the setup of half the triangles and the shading of those drawn before what covers them.
+void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool cullAlways) {
     for (const Batch& b : batches) {
+        if (cullAlways || b.cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
         if (b.decal) {  // pulled towards the eye, so a plate on the ground never flickers into it
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -8.0f);
@@ -629,6 +644,7 @@ void SceneRenderer::drawBatches(const std::vector<Batch>& batches) {
         ++drawCalls_;
         if (b.decal) glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
@@ -810,6 +826,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     // The view flips handedness, so the meshes' outer faces turn clockwise on screen: culling and
     // gl_FrontFacing go by that.
     glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -823,10 +840,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glPolygonOffset(2.0f, 4.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    for (const Batch& b : shadowBatches) {
-        b.mesh->drawInstanced(instanceVbo_, b.offset, b.count);
-        ++drawCalls_;
-    }
+    drawBatches(shadowBatches, false);  // what a closed solid shows the sun is its front: the same depths
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);
@@ -844,7 +858,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
         glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
         glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);
-        drawBatches(p == &lit_ ? solidBatches : unshadowedBatches);
+        drawBatches(p == &lit_ ? solidBatches : unshadowedBatches, false);
     }
 
     // The sea after the land, so the depth test spares it the pixels the islands cover; the sky
@@ -874,10 +888,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     lit_.use();
     // Only the faces towards the eye: a see-through slab's underside lies in the ground it sits on
     // and would flicker through its top.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    drawBatches(seeThroughBatches);
-    glDisable(GL_CULL_FACE);
+    drawBatches(seeThroughBatches, true);
     drawBillboards(list, view, width, height);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

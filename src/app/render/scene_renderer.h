@@ -44,11 +44,13 @@ public:
     static constexpr float kSeaColour[3] = {0.10f, 0.38f, 0.62f};
 
 private:
-    struct Batch { const GlMesh* mesh; size_t offset; int count; bool decal; };
+    // `cull`: a closed mesh, not mirrored, whose faces turned away go undrawn.
+    struct Batch { const GlMesh* mesh; size_t offset; int count; bool decal; bool cull; };
     const GlMesh& mesh(platform::Engine& engine, const DrawItem& item);
     const GlMesh& detailedMesh(platform::Engine& engine, const DrawItem& item);
     void batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted);
-    void drawBatches(const std::vector<Batch>& batches);
+    // `cullAlways`: back faces undrawn for every batch, not only the closed ones.
+    void drawBatches(const std::vector<Batch>& batches, bool cullAlways);
     void drawSea(const DrawList& list, const CameraView& view);
     void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
