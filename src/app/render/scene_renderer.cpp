@@ -482,18 +482,20 @@ SceneRenderer::SceneRenderer()
     quadMesh_ = std::make_unique<GlMesh>(seaGrid(1));
     glGenBuffers(1, &instanceVbo_);
 
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    smoothClampedTexture();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    glGenTextures(2, shadowTex_);
+    glGenFramebuffers(2, shadowFbo_);
+    for (int k = 0; k < 2; ++k) {
+        glBindTexture(GL_TEXTURE_2D, shadowTex_[k]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        smoothClampedTexture();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[k]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_[k], 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     glVertexAttrib3f(2, 1, 1, 1);  // the colour of meshes without their own
@@ -505,8 +507,8 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer() {
     resizeTargets(0, 0);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(2, shadowFbo_);
+    glDeleteTextures(2, shadowTex_);
     glDeleteTextures(1, &shoreTex_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
@@ -641,7 +643,7 @@ void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool cullAlwa
             glPolygonOffset(-2.0f, -8.0f);
         }
         b.mesh->drawInstanced(instanceVbo_, b.offset, b.count);
-        ++drawCalls_;
+        ++calls_;
         if (b.decal) glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glDisable(GL_CULL_FACE);
@@ -681,7 +683,7 @@ void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
         glUniform1i(p->uniform("uShore"), 0);
         glUniform1f(p->uniform("uTime"), time_);
         seaMesh_->drawRange(size_t(first), count);
-        ++drawCalls_;
+        ++calls_;
     }
 }
 
@@ -712,7 +714,7 @@ void SceneRenderer::drawMarkers(const DrawList& list) {
         glUniform1f(ring_.uniform("uLit"), mk.lit ? 1.0f : 0.0f);
         glUniform4f(ring_.uniform("uTint"), mk.tint.r, mk.tint.g, mk.tint.b, zone ? mk.tint.a : 0.0f);
         quadMesh_->draw();
-        ++drawCalls_;
+        ++calls_;
     }
 }
 
@@ -755,11 +757,11 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view,
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size() / 9));
-    ++drawCalls_;
+    ++calls_;
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
+void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
     // The hero's blows shake the view a little; the game camera itself never moves for it.
     CameraView shaken = shownView;
     if (list.shake > 0) {
@@ -769,7 +771,9 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         shaken.target = shaken.target + jolt;
     }
     const CameraView view = framedView(shaken, width, height);
-    drawCalls_ = 0;
+    view_ = view;
+    width_ = width, height_ = height;
+    calls_ = 0;
     time_ = float(std::fmod(engine.time().time, 1000.0));
     if (!shoreBuilt_) buildShore(engine, list);
     // Smoothing edges costs a full-screen pass: it is on while frames come well within budget
@@ -789,7 +793,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     const float texel = 2 * kShadowExtent / kShadowSize;
     Vec3 centre{std::round(view.target.x / texel) * texel, std::round(view.target.y / texel) * texel,
                 std::round(view.target.z / texel) * texel};
-    Mat4 lightViewProj = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
+    lightViewProj_ = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
                          Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
 
     lodEye_ = view.eye;
@@ -797,7 +801,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     lodPixelsPerUnit_ = float(height) / (2 * std::tan(view.fieldOfView * platform::kDeg2Rad / 2));
 
     // Everything visible, batched by mesh, into one instance buffer for the frame.
-    const ViewVolume eye(viewProj_), light(lightViewProj);
+    const ViewVolume eye(viewProj_), light(lightViewProj_);
     // Solids wholly outside the sun's square receive no shadow: they draw without the shadow read.
     std::vector<const DrawItem*> casters, solid, unshadowed, seeThrough;
     for (const DrawItem& item : list.opaque) {
@@ -815,11 +819,12 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         return platform::distance(pa, view.eye) > platform::distance(pb, view.eye);
     });
     instances_.clear();
-    std::vector<Batch> shadowBatches, solidBatches, unshadowedBatches, seeThroughBatches;
+    std::vector<Batch> shadowBatches;
+    solidBatches_.clear(), unshadowedBatches_.clear(), seeThroughBatches_.clear();
     batch(engine, casters, shadowBatches, false);
-    batch(engine, solid, solidBatches, false);
-    batch(engine, unshadowed, unshadowedBatches, false);
-    batch(engine, seeThrough, seeThroughBatches, true);
+    batch(engine, solid, solidBatches_, false);
+    batch(engine, unshadowed, unshadowedBatches_, false);
+    batch(engine, seeThrough, seeThroughBatches_, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
 
@@ -833,15 +838,34 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glDisable(GL_BLEND);
 
     // Shadows: depth only, pushed back by slope so lit faces do not shadow themselves.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    // The maps are used in turn: this one is drawn while the frame before may still read the other.
+    shadowMap_ = 1 - shadowMap_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[shadowMap_]);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
+    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
     drawBatches(shadowBatches, false);  // what a closed solid shows the sun is its front: the same depths
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glFlush();  // a software renderer starts on the map now, not when the frame first reads it
+}
+
+void SceneRenderer::draw(const DrawList& list) {
+    const CameraView& view = view_;
+    const int width = width_, height = height_;
+    const float texel = 2 * kShadowExtent / kShadowSize;
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
 
     glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);
     glViewport(0, 0, width, height);
@@ -849,16 +873,16 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_[shadowMap_]);
     for (const GlProgram* p : {&litUnshadowed_, &lit_}) {
         p->use();
         glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-        setShadowUniforms(*p, lightViewProj);
+        setShadowUniforms(*p, lightViewProj_);
         glUniform1f(p->uniform("uNormalOffset"), 1.5f * texel);
         glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
         glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
         glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);
-        drawBatches(p == &lit_ ? solidBatches : unshadowedBatches, false);
+        drawBatches(p == &lit_ ? solidBatches_ : unshadowedBatches_, false);
     }
 
     // The sea after the land, so the depth test spares it the pixels the islands cover; the sky
@@ -878,7 +902,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         const float horizon = horizonNdcY(viewProj_, view.target - view.eye) - 4.0f / float(std::max(height, 1));
         glUniform1f(sky_.uniform("uBottom"), std::clamp(horizon, -1.0f, 1.0f));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++drawCalls_;
+        ++calls_;
     }
 
     // See-through things last, without writing depth.
@@ -888,7 +912,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     lit_.use();
     // Only the faces towards the eye: a see-through slab's underside lies in the ground it sits on
     // and would flicker through its top.
-    drawBatches(seeThroughBatches, true);
+    drawBatches(seeThroughBatches_, true);
     drawBillboards(list, view, width, height);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -896,6 +920,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
 
     if (!antialias_) {
         glBindVertexArray(0);
+        drawCalls_ = calls_;
         glFlush();  // a software renderer starts on the scene while the HUD is laid out
         return;
     }
@@ -909,8 +934,9 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
+    ++calls_;
     glBindVertexArray(0);
+    drawCalls_ = calls_;
 }
 
 }  // namespace app

@@ -30,13 +30,17 @@ public:
     SceneRenderer();
     ~SceneRenderer();
 
-    // Draws into the default framebuffer of width x height pixels.
-    void draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
+    // A frame in two steps: prepare() culls and batches the list and draws the sun's shadow map;
+    // draw() draws the rest into the default framebuffer of width x height pixels. Whatever runs
+    // between them (the HUD's layout, the game's next step) overlaps a software renderer's work
+    // on the map. `list` must be the same, unchanged, for both.
+    void prepare(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
+    void draw(const DrawList& list);
     // Forgets what was kept for the objects of the scene that was replaced.
     void sceneChanged();
     // The last frame's world-to-clip matrix, for placing labels in the world.
     const Mat4& viewProjection() const { return viewProj_; }
-    // Draw calls of the last frame's scene (not the HUD).
+    // Draw calls of the last drawn frame's scene (not the HUD).
     int drawCalls() const { return drawCalls_; }
     // Whether the last frame was drawn with smoothed edges.
     bool antialiased() const { return antialias_; }
@@ -67,7 +71,13 @@ private:
     std::unique_ptr<GlMesh> seaMesh_, quadMesh_;
     std::vector<float> instances_;
     unsigned instanceVbo_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned shadowFbo_[2] = {0, 0}, shadowTex_[2] = {0, 0};
+    int shadowMap_ = 0;  // the one prepare() drew last
+    // What prepare() left for draw().
+    CameraView view_;
+    int width_ = 0, height_ = 0;
+    Mat4 lightViewProj_;
+    std::vector<Batch> solidBatches_, unshadowedBatches_, seeThroughBatches_;
     unsigned sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
     static constexpr double kSlowFrameMs = 15, kFastFrameMs = 10;
     bool antialias_ = true;
@@ -82,7 +92,8 @@ private:
     float seaCentre_[2] = {0, 0};
     float shoreOrigin_[2] = {0, 0}, shoreScale_[2] = {0, 0};
     unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
-    int drawCalls_ = 0;
+    int drawCalls_ = 0;  // of the last frame drawn
+    int calls_ = 0;      // of the frame being drawn, from its prepare()
     float time_ = 0;
     Mat4 viewProj_;
 };
