@@ -25,6 +25,7 @@ constexpr float kSeaSize = 600;      // the open water drawn round the view
 constexpr int kSeaCells = 96;
 constexpr float kOpenSea = 6;        // units from the shore: beyond, the water is one colour
 constexpr float kFoamReach = 2.6f;   // and beyond this, there is no foam
+constexpr float kFineSea = 60;       // units from the view: beyond, the swell is too far off to need every vertex
 const Vec3 kSunDirection = Vec3{-0.45f, -1.0f, -0.3f}.normalized();
 constexpr float kHorizon[3] = {0.70f, 0.83f, 0.92f};  // also the fog: far things fade into the sky
 constexpr float kZenith[3] = {0.28f, 0.52f, 0.86f};
@@ -77,27 +78,43 @@ uniform float uNormalOffset;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uFogColor;
-// The light is split into what is the same on either side of a face (vBase, with the fog), what
-// turns with the side seen (vTilt: the sky above against the ground below, and the sun's facing),
+// The light is split into what is the same on either side of a face (base, with the fog), what
+// turns with the side seen (tilt: the sky above against the ground below, and the sun's facing),
 // and the sun's colour, which the shadow scales; every term is linear in the normal, so each
-// pixel only weighs them by the side it shows and by its shadow.
+// pixel only weighs them by the side it shows and by its shadow. A face only ever seen from the
+// front (FRONT_ONLY) needs no weighing: it gets its light whole, in fewer values, which a software
+// renderer sets up per triangle and blends per pixel one by one.
+#ifdef FRONT_ONLY
+out vec4 vColour;  // all but the sun's own light, and the alpha
+out vec3 vSun;     // the sun's light where it falls, before the shadow
+#else
 out vec3 vBase;
 out vec3 vTilt;
 out vec3 vSun;
 out float vFacing;
-out vec3 vLight;
 out float vAlpha;
+#endif
+out vec3 vLight;
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vec3 c = aColor.rgb * aVertexColor;
     float clear = 1.0 - fogAmount(w.xyz, uEye);
     const vec3 below = vec3(0.34, 0.31, 0.28), above = vec3(0.52, 0.58, 0.68);
-    vBase = c * (0.9 * 0.5 * (below + above)) * clear + uFogColor * (1.0 - clear);
-    vTilt = c * (0.9 * 0.5 * (above - below) * n.y) * clear;
-    vSun = c * vec3(1.0, 0.95, 0.84) * 0.66 * clear;
-    vFacing = dot(n, -uSunDir);
+    vec3 base = c * (0.9 * 0.5 * (below + above)) * clear + uFogColor * (1.0 - clear);
+    vec3 tilt = c * (0.9 * 0.5 * (above - below) * n.y) * clear;
+    vec3 sun = c * vec3(1.0, 0.95, 0.84) * 0.66 * clear;
+    float facing = dot(n, -uSunDir);
+#ifdef FRONT_ONLY
+    vColour = vec4(base + tilt, aColor.a);
+    vSun = sun * max(facing, 0.0);
+#else
+    vBase = base;
+    vTilt = tilt;
+    vSun = sun;
+    vFacing = facing;
     vAlpha = aColor.a;
+#endif
     // Looked up a little off the surface along its normal: no acne on curved tops.
     vLight = (uLightViewProj * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * w;
@@ -105,19 +122,28 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
+in vec3 vLight;
+out vec4 fragColor;
+#ifdef FRONT_ONLY
+in vec4 vColour;
+in vec3 vSun;
+void main() {
+    float lit = vSun.r + vSun.g + vSun.b > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
+    fragColor = vec4(vColour.rgb + vSun * lit, vColour.a);
+}
+#else
 in vec3 vBase;
 in vec3 vTilt;
 in vec3 vSun;
 in float vFacing;
-in vec3 vLight;
 in float vAlpha;
-out vec4 fragColor;
 void main() {
     float side = gl_FrontFacing ? 1.0 : -1.0;
     float diffuse = max(side * vFacing, 0.0);
-    float lit = diffuse > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
+    float lit = diffuse > 0.0 ? shadowAt(vLight) : 1.0;
     fragColor = vec4(vBase + side * vTilt + vSun * (diffuse * lit), vAlpha);
 }
+#endif
 )";
 
 const char* kDepthVertex = R"(
@@ -451,6 +477,7 @@ void setShadowUniforms(const GlProgram& p, const Mat4& lightViewProj) {
 
 std::string withFog(const char* body) { return std::string(kFogFunction) + body; }
 std::string withShadows(const char* body) { return std::string(kShadowFunction) + body; }
+std::string frontOnly(const std::string& body) { return "#define FRONT_ONLY\n" + body; }
 std::string seaFragment(bool foam) {
     return std::string(foam ? "#define FOAM\n" : "") + "const float kOpenSea = " + std::to_string(kOpenSea) +
            ";\nconst float kFoamReach = " + std::to_string(kFoamReach) + ";\n" + kSeaFragment;
@@ -470,6 +497,8 @@ int roundSegmentsFor(float radiusPixels) {
 SceneRenderer::SceneRenderer()
     : lit_(withFog(kLitVertex), withShadows(kLitFragment)),
       litUnshadowed_(withFog(kLitVertex), std::string(kNoShadowFunction) + kLitFragment),
+      litFront_(frontOnly(withFog(kLitVertex)), frontOnly(withShadows(kLitFragment))),
+      litFrontUnshadowed_(frontOnly(withFog(kLitVertex)), frontOnly(std::string(kNoShadowFunction) + kLitFragment)),
       depth_(kDepthVertex, kDepthFragment),
       billboard_(kBillboardVertex, kBillboardFragment),
       sea_(withFog(kSeaVertex), seaFragment(true)),
@@ -615,6 +644,7 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             const int ra = rank(a.first, a.second), rb = rank(b.first, b.second);
             if (ra != rb) return ra < rb;
+            if (a.first->closed() != b.first->closed()) return a.first->closed();  // fewer program changes
             if (a.first != b.first) return std::less<const GlMesh*>()(a.first, b.first);
             return mirrors(a.second->model) < mirrors(b.second->model);
         });
@@ -634,10 +664,16 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
 
 // Back faces of closed solids are hidden by their front faces: not drawing them spares a software
 // renderer the setup of half the triangles and the shading of those drawn before what covers them.
-void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool cullAlways) {
+void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool cullAlways, const GlProgram& twoSided, const GlProgram& front) {
+    const GlProgram* current = nullptr;
     for (const Batch& b : batches) {
-        if (cullAlways || b.cull) glEnable(GL_CULL_FACE);
+        const bool cull = cullAlways || b.cull;
+        if (cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
+        if (const GlProgram* p = cull ? &front : &twoSided; p != current) {
+            p->use();
+            current = p;
+        }
         if (b.decal) {  // pulled towards the eye, so a plate on the ground never flickers into it
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -8.0f);
@@ -693,7 +729,7 @@ void SceneRenderer::splitSea(float x, float z) {
     seaCentre_[0] = x, seaCentre_[1] = z;
     seaCells_.split(kSeaCells, kSeaSize, x, z, [&](float x0, float z0, float x1, float z1) {
         return !shoreField_.openWater(x0, z0, x1, z1, kFoamReach) ? 0 : !shoreField_.openWater(x0, z0, x1, z1, kOpenSea) ? 1 : 2;
-    });
+    }, 8, kFineSea);
 }
 
 void SceneRenderer::drawMarkers(const DrawList& list) {
@@ -847,7 +883,7 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
     glPolygonOffset(2.0f, 4.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
-    drawBatches(shadowBatches, false);  // what a closed solid shows the sun is its front: the same depths
+    drawBatches(shadowBatches, false, depth_, depth_);  // what a closed solid shows the sun is its front: the same depths
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
@@ -874,7 +910,7 @@ void SceneRenderer::draw(const DrawList& list) {
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_[shadowMap_]);
-    for (const GlProgram* p : {&litUnshadowed_, &lit_}) {
+    for (const GlProgram* p : {&litUnshadowed_, &litFrontUnshadowed_, &lit_, &litFront_}) {
         p->use();
         glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
         setShadowUniforms(*p, lightViewProj_);
@@ -882,8 +918,9 @@ void SceneRenderer::draw(const DrawList& list) {
         glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
         glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
         glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);
-        drawBatches(p == &lit_ ? solidBatches_ : unshadowedBatches_, false);
     }
+    drawBatches(unshadowedBatches_, false, litUnshadowed_, litFrontUnshadowed_);
+    drawBatches(solidBatches_, false, lit_, litFront_);
 
     // The sea after the land, so the depth test spares it the pixels the islands cover; the sky
     // only where nothing was drawn (it lies on the far plane).
@@ -909,10 +946,9 @@ void SceneRenderer::draw(const DrawList& list) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawMarkers(list);
-    lit_.use();
     // Only the faces towards the eye: a see-through slab's underside lies in the ground it sits on
     // and would flicker through its top.
-    drawBatches(seeThroughBatches_, true);
+    drawBatches(seeThroughBatches_, true, lit_, litFront_);
     drawBillboards(list, view, width, height);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -53,8 +53,9 @@ private:
     const GlMesh& mesh(platform::Engine& engine, const DrawItem& item);
     const GlMesh& detailedMesh(platform::Engine& engine, const DrawItem& item);
     void batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted);
-    // `cullAlways`: back faces undrawn for every batch, not only the closed ones.
-    void drawBatches(const std::vector<Batch>& batches, bool cullAlways);
+    // `cullAlways`: back faces undrawn for every batch, not only the closed ones; those batches
+    // draw with `front`, the others with `twoSided`.
+    void drawBatches(const std::vector<Batch>& batches, bool cullAlways, const GlProgram& twoSided, const GlProgram& front);
     void drawSea(const DrawList& list, const CameraView& view);
     void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
@@ -62,7 +63,7 @@ private:
     void splitSea(float x, float z);
     void resizeTargets(int width, int height);
 
-    GlProgram lit_, litUnshadowed_, depth_, billboard_, sea_, shallowSea_, openSea_, sky_, ring_, fxaa_;
+    GlProgram lit_, litUnshadowed_, litFront_, litFrontUnshadowed_, depth_, billboard_, sea_, shallowSea_, openSea_, sky_, ring_, fxaa_;
     std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
     std::map<const void*, std::unique_ptr<GlMesh>> colliderMeshes_;
     std::map<std::pair<std::string, int>, std::unique_ptr<GlMesh>> coarseMeshes_;  // by name and segments
