@@ -22,5 +22,9 @@ struct DrawMesh {
 DrawMesh drawMesh(const platform::Mesh& mesh);
 // The same triangles with one normal per face; degenerate triangles are dropped.
 DrawMesh faceted(const DrawMesh& mesh);
+// Whether faces turned away from the eye may go undrawn: the triangles close round a solid, wound
+// outwards alike (every edge between points at the same place met once each way), except perhaps
+// for an open base at the mesh's lowest height, which stands on the ground or in the sea.
+bool backFacesHidden(const DrawMesh& mesh);
 
 }  // namespace app

@@ -79,7 +79,7 @@ GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
 int GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 void GlProgram::use() const { glUseProgram(id_); }
 
-GlMesh::GlMesh(const DrawMesh& mesh) : count_(int(mesh.indices.size())) {
+GlMesh::GlMesh(const DrawMesh& mesh) : count_(int(mesh.indices.size())), closed_(backFacesHidden(mesh)) {
     for (const platform::Vec3& p : mesh.positions) radius_ = std::max(radius_, p.length());
     if (count_ == 0) return;
     glGenVertexArrays(1, &vao_);

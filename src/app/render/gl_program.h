@@ -53,6 +53,7 @@ public:
     bool empty() const { return count_ == 0; }
     int indexCount() const { return count_; }
     bool coloured() const { return coloured_; }  // has colours of its own per vertex
+    bool closed() const { return closed_; }      // a solid whose back faces never show (backFacesHidden)
     // Radius of a sphere about the local origin holding every vertex (for culling).
     float radius() const { return radius_; }
 
@@ -61,6 +62,7 @@ private:
     int count_ = 0;
     float radius_ = 0;
     bool coloured_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace app

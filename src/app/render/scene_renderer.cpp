@@ -25,6 +25,7 @@ constexpr float kSeaSize = 600;      // the open water drawn round the view
 constexpr int kSeaCells = 96;
 constexpr float kOpenSea = 6;        // units from the shore: beyond, the water is one colour
 constexpr float kFoamReach = 2.6f;   // and beyond this, there is no foam
+constexpr float kFineSea = 60;       // units from the view: beyond, the swell is too far off to need every vertex
 const Vec3 kSunDirection = Vec3{-0.45f, -1.0f, -0.3f}.normalized();
 constexpr float kHorizon[3] = {0.70f, 0.83f, 0.92f};  // also the fog: far things fade into the sky
 constexpr float kZenith[3] = {0.28f, 0.52f, 0.86f};
@@ -77,27 +78,43 @@ uniform float uNormalOffset;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uFogColor;
-// The light is split into what is the same on either side of a face (vBase, with the fog), what
-// turns with the side seen (vTilt: the sky above against the ground below, and the sun's facing),
+// The light is split into what is the same on either side of a face (base, with the fog), what
+// turns with the side seen (tilt: the sky above against the ground below, and the sun's facing),
 // and the sun's colour, which the shadow scales; every term is linear in the normal, so each
-// pixel only weighs them by the side it shows and by its shadow.
+// pixel only weighs them by the side it shows and by its shadow. A face only ever seen from the
+// front (FRONT_ONLY) needs no weighing: it gets its light whole, in fewer values, which a software
+// renderer sets up per triangle and blends per pixel one by one.
+#ifdef FRONT_ONLY
+out vec4 vColour;  // all but the sun's own light, and the alpha
+out vec3 vSun;     // the sun's light where it falls, before the shadow
+#else
 out vec3 vBase;
 out vec3 vTilt;
 out vec3 vSun;
 out float vFacing;
-out vec3 vLight;
 out float vAlpha;
+#endif
+out vec3 vLight;
 void main() {
     vec4 w = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     vec3 c = aColor.rgb * aVertexColor;
     float clear = 1.0 - fogAmount(w.xyz, uEye);
     const vec3 below = vec3(0.34, 0.31, 0.28), above = vec3(0.52, 0.58, 0.68);
-    vBase = c * (0.9 * 0.5 * (below + above)) * clear + uFogColor * (1.0 - clear);
-    vTilt = c * (0.9 * 0.5 * (above - below) * n.y) * clear;
-    vSun = c * vec3(1.0, 0.95, 0.84) * 0.66 * clear;
-    vFacing = dot(n, -uSunDir);
+    vec3 base = c * (0.9 * 0.5 * (below + above)) * clear + uFogColor * (1.0 - clear);
+    vec3 tilt = c * (0.9 * 0.5 * (above - below) * n.y) * clear;
+    vec3 sun = c * vec3(1.0, 0.95, 0.84) * 0.66 * clear;
+    float facing = dot(n, -uSunDir);
+#ifdef FRONT_ONLY
+    vColour = vec4(base + tilt, aColor.a);
+    vSun = sun * max(facing, 0.0);
+#else
+    vBase = base;
+    vTilt = tilt;
+    vSun = sun;
+    vFacing = facing;
     vAlpha = aColor.a;
+#endif
     // Looked up a little off the surface along its normal: no acne on curved tops.
     vLight = (uLightViewProj * vec4(w.xyz + n * uNormalOffset, 1.0)).xyz;
     gl_Position = uViewProj * w;
@@ -105,19 +122,28 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
+in vec3 vLight;
+out vec4 fragColor;
+#ifdef FRONT_ONLY
+in vec4 vColour;
+in vec3 vSun;
+void main() {
+    float lit = vSun.r + vSun.g + vSun.b > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
+    fragColor = vec4(vColour.rgb + vSun * lit, vColour.a);
+}
+#else
 in vec3 vBase;
 in vec3 vTilt;
 in vec3 vSun;
 in float vFacing;
-in vec3 vLight;
 in float vAlpha;
-out vec4 fragColor;
 void main() {
     float side = gl_FrontFacing ? 1.0 : -1.0;
     float diffuse = max(side * vFacing, 0.0);
-    float lit = diffuse > 0.0 ? shadowAt(vLight) : 1.0;  // turned away, the sun adds nothing anyway
+    float lit = diffuse > 0.0 ? shadowAt(vLight) : 1.0;
     fragColor = vec4(vBase + side * vTilt + vSun * (diffuse * lit), vAlpha);
 }
+#endif
 )";
 
 const char* kDepthVertex = R"(
@@ -388,6 +414,14 @@ Mat4 inverse(const Mat4& a) {
     return r;
 }
 
+// A model matrix that turns the mesh inside out (a negative determinant) also turns its winding.
+bool mirrors(const Mat4& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0;
+}
+
 // Centre and radius of a mesh of local radius r under a model matrix.
 bool visible(const ViewVolume& f, const Mat4& model, float r) {
     float scale = 0;
@@ -443,6 +477,7 @@ void setShadowUniforms(const GlProgram& p, const Mat4& lightViewProj) {
 
 std::string withFog(const char* body) { return std::string(kFogFunction) + body; }
 std::string withShadows(const char* body) { return std::string(kShadowFunction) + body; }
+std::string frontOnly(const std::string& body) { return "#define FRONT_ONLY\n" + body; }
 std::string seaFragment(bool foam) {
     return std::string(foam ? "#define FOAM\n" : "") + "const float kOpenSea = " + std::to_string(kOpenSea) +
            ";\nconst float kFoamReach = " + std::to_string(kFoamReach) + ";\n" + kSeaFragment;
@@ -462,6 +497,8 @@ int roundSegmentsFor(float radiusPixels) {
 SceneRenderer::SceneRenderer()
     : lit_(withFog(kLitVertex), withShadows(kLitFragment)),
       litUnshadowed_(withFog(kLitVertex), std::string(kNoShadowFunction) + kLitFragment),
+      litFront_(frontOnly(withFog(kLitVertex)), frontOnly(withShadows(kLitFragment))),
+      litFrontUnshadowed_(frontOnly(withFog(kLitVertex)), frontOnly(std::string(kNoShadowFunction) + kLitFragment)),
       depth_(kDepthVertex, kDepthFragment),
       billboard_(kBillboardVertex, kBillboardFragment),
       sea_(withFog(kSeaVertex), seaFragment(true)),
@@ -474,18 +511,20 @@ SceneRenderer::SceneRenderer()
     quadMesh_ = std::make_unique<GlMesh>(seaGrid(1));
     glGenBuffers(1, &instanceVbo_);
 
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    smoothClampedTexture();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    glGenTextures(2, shadowTex_);
+    glGenFramebuffers(2, shadowFbo_);
+    for (int k = 0; k < 2; ++k) {
+        glBindTexture(GL_TEXTURE_2D, shadowTex_[k]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        smoothClampedTexture();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[k]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_[k], 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     glVertexAttrib3f(2, 1, 1, 1);  // the colour of meshes without their own
@@ -497,8 +536,8 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer() {
     resizeTargets(0, 0);
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(2, shadowFbo_);
+    glDeleteTextures(2, shadowTex_);
     glDeleteTextures(1, &shoreTex_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
@@ -604,12 +643,16 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
     if (!sorted)
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             const int ra = rank(a.first, a.second), rb = rank(b.first, b.second);
-            return ra != rb ? ra < rb : std::less<const GlMesh*>()(a.first, b.first);
+            if (ra != rb) return ra < rb;
+            if (a.first->closed() != b.first->closed()) return a.first->closed();  // fewer program changes
+            if (a.first != b.first) return std::less<const GlMesh*>()(a.first, b.first);
+            return mirrors(a.second->model) < mirrors(b.second->model);
         });
     for (const auto& [m, item] : keyed) {
-        if (out.empty() || out.back().mesh != m || out.back().decal != item->decal ||
+        const bool cull = m->closed() && !mirrors(item->model);
+        if (out.empty() || out.back().mesh != m || out.back().decal != item->decal || out.back().cull != cull ||
             out.back().offset + size_t(out.back().count) * kInstanceFloats * sizeof(float) != instances_.size() * sizeof(float))
-            out.push_back({m, instances_.size() * sizeof(float), 0, item->decal});
+            out.push_back({m, instances_.size() * sizeof(float), 0, item->decal, cull});
         ++out.back().count;
         instances_.insert(instances_.end(), item->model.m, item->model.m + 16);
         float nm[9];
@@ -619,16 +662,27 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
     }
 }
 
-void SceneRenderer::drawBatches(const std::vector<Batch>& batches) {
+// Back faces of closed solids are hidden by their front faces: not drawing them spares a software
+// renderer the setup of half the triangles and the shading of those drawn before what covers them.
+void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool cullAlways, const GlProgram& twoSided, const GlProgram& front) {
+    const GlProgram* current = nullptr;
     for (const Batch& b : batches) {
+        const bool cull = cullAlways || b.cull;
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        if (const GlProgram* p = cull ? &front : &twoSided; p != current) {
+            p->use();
+            current = p;
+        }
         if (b.decal) {  // pulled towards the eye, so a plate on the ground never flickers into it
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-2.0f, -8.0f);
         }
         b.mesh->drawInstanced(instanceVbo_, b.offset, b.count);
-        ++drawCalls_;
+        ++calls_;
         if (b.decal) glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
@@ -665,7 +719,7 @@ void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
         glUniform1i(p->uniform("uShore"), 0);
         glUniform1f(p->uniform("uTime"), time_);
         seaMesh_->drawRange(size_t(first), count);
-        ++drawCalls_;
+        ++calls_;
     }
 }
 
@@ -675,7 +729,7 @@ void SceneRenderer::splitSea(float x, float z) {
     seaCentre_[0] = x, seaCentre_[1] = z;
     seaCells_.split(kSeaCells, kSeaSize, x, z, [&](float x0, float z0, float x1, float z1) {
         return !shoreField_.openWater(x0, z0, x1, z1, kFoamReach) ? 0 : !shoreField_.openWater(x0, z0, x1, z1, kOpenSea) ? 1 : 2;
-    });
+    }, 8, kFineSea);
 }
 
 void SceneRenderer::drawMarkers(const DrawList& list) {
@@ -696,7 +750,7 @@ void SceneRenderer::drawMarkers(const DrawList& list) {
         glUniform1f(ring_.uniform("uLit"), mk.lit ? 1.0f : 0.0f);
         glUniform4f(ring_.uniform("uTint"), mk.tint.r, mk.tint.g, mk.tint.b, zone ? mk.tint.a : 0.0f);
         quadMesh_->draw();
-        ++drawCalls_;
+        ++calls_;
     }
 }
 
@@ -739,11 +793,11 @@ void SceneRenderer::drawBillboards(const DrawList& list, const CameraView& view,
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size() / 9));
-    ++drawCalls_;
+    ++calls_;
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
+void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, const CameraView& shownView, int width, int height) {
     // The hero's blows shake the view a little; the game camera itself never moves for it.
     CameraView shaken = shownView;
     if (list.shake > 0) {
@@ -753,7 +807,9 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         shaken.target = shaken.target + jolt;
     }
     const CameraView view = framedView(shaken, width, height);
-    drawCalls_ = 0;
+    view_ = view;
+    width_ = width, height_ = height;
+    calls_ = 0;
     time_ = float(std::fmod(engine.time().time, 1000.0));
     if (!shoreBuilt_) buildShore(engine, list);
     // Smoothing edges costs a full-screen pass: it is on while frames come well within budget
@@ -773,7 +829,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     const float texel = 2 * kShadowExtent / kShadowSize;
     Vec3 centre{std::round(view.target.x / texel) * texel, std::round(view.target.y / texel) * texel,
                 std::round(view.target.z / texel) * texel};
-    Mat4 lightViewProj = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
+    lightViewProj_ = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
                          Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
 
     lodEye_ = view.eye;
@@ -781,7 +837,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     lodPixelsPerUnit_ = float(height) / (2 * std::tan(view.fieldOfView * platform::kDeg2Rad / 2));
 
     // Everything visible, batched by mesh, into one instance buffer for the frame.
-    const ViewVolume eye(viewProj_), light(lightViewProj);
+    const ViewVolume eye(viewProj_), light(lightViewProj_);
     // Solids wholly outside the sun's square receive no shadow: they draw without the shadow read.
     std::vector<const DrawItem*> casters, solid, unshadowed, seeThrough;
     for (const DrawItem& item : list.opaque) {
@@ -799,35 +855,53 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         return platform::distance(pa, view.eye) > platform::distance(pb, view.eye);
     });
     instances_.clear();
-    std::vector<Batch> shadowBatches, solidBatches, unshadowedBatches, seeThroughBatches;
+    std::vector<Batch> shadowBatches;
+    solidBatches_.clear(), unshadowedBatches_.clear(), seeThroughBatches_.clear();
     batch(engine, casters, shadowBatches, false);
-    batch(engine, solid, solidBatches, false);
-    batch(engine, unshadowed, unshadowedBatches, false);
-    batch(engine, seeThrough, seeThroughBatches, true);
+    batch(engine, solid, solidBatches_, false);
+    batch(engine, unshadowed, unshadowedBatches_, false);
+    batch(engine, seeThrough, seeThroughBatches_, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
 
     // The view flips handedness, so the meshes' outer faces turn clockwise on screen: culling and
     // gl_FrontFacing go by that.
     glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
     // Shadows: depth only, pushed back by slope so lit faces do not shadow themselves.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    // The maps are used in turn: this one is drawn while the frame before may still read the other.
+    shadowMap_ = 1 - shadowMap_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[shadowMap_]);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    for (const Batch& b : shadowBatches) {
-        b.mesh->drawInstanced(instanceVbo_, b.offset, b.count);
-        ++drawCalls_;
-    }
+    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
+    drawBatches(shadowBatches, false, depth_, depth_);  // what a closed solid shows the sun is its front: the same depths
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glFlush();  // a software renderer starts on the map now, not when the frame first reads it
+}
+
+void SceneRenderer::draw(const DrawList& list) {
+    const CameraView& view = view_;
+    const int width = width_, height = height_;
+    const float texel = 2 * kShadowExtent / kShadowSize;
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
 
     glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);
     glViewport(0, 0, width, height);
@@ -835,17 +909,18 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    for (const GlProgram* p : {&litUnshadowed_, &lit_}) {
+    glBindTexture(GL_TEXTURE_2D, shadowTex_[shadowMap_]);
+    for (const GlProgram* p : {&litUnshadowed_, &litFrontUnshadowed_, &lit_, &litFront_}) {
         p->use();
         glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-        setShadowUniforms(*p, lightViewProj);
+        setShadowUniforms(*p, lightViewProj_);
         glUniform1f(p->uniform("uNormalOffset"), 1.5f * texel);
         glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
         glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
         glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);
-        drawBatches(p == &lit_ ? solidBatches : unshadowedBatches);
     }
+    drawBatches(unshadowedBatches_, false, litUnshadowed_, litFrontUnshadowed_);
+    drawBatches(solidBatches_, false, lit_, litFront_);
 
     // The sea after the land, so the depth test spares it the pixels the islands cover; the sky
     // only where nothing was drawn (it lies on the far plane).
@@ -864,20 +939,16 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
         const float horizon = horizonNdcY(viewProj_, view.target - view.eye) - 4.0f / float(std::max(height, 1));
         glUniform1f(sky_.uniform("uBottom"), std::clamp(horizon, -1.0f, 1.0f));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        ++drawCalls_;
+        ++calls_;
     }
 
     // See-through things last, without writing depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawMarkers(list);
-    lit_.use();
     // Only the faces towards the eye: a see-through slab's underside lies in the ground it sits on
     // and would flicker through its top.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    drawBatches(seeThroughBatches);
-    glDisable(GL_CULL_FACE);
+    drawBatches(seeThroughBatches_, true, lit_, litFront_);
     drawBillboards(list, view, width, height);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -885,6 +956,7 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
 
     if (!antialias_) {
         glBindVertexArray(0);
+        drawCalls_ = calls_;
         glFlush();  // a software renderer starts on the scene while the HUD is laid out
         return;
     }
@@ -898,8 +970,9 @@ void SceneRenderer::draw(platform::Engine& engine, const DrawList& list, const C
     glUniform2f(fxaa_.uniform("uTexel"), 1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
+    ++calls_;
     glBindVertexArray(0);
+    drawCalls_ = calls_;
 }
 
 }  // namespace app

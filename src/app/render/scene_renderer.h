@@ -30,13 +30,17 @@ public:
     SceneRenderer();
     ~SceneRenderer();
 
-    // Draws into the default framebuffer of width x height pixels.
-    void draw(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
+    // A frame in two steps: prepare() culls and batches the list and draws the sun's shadow map;
+    // draw() draws the rest into the default framebuffer of width x height pixels. Whatever runs
+    // between them (the HUD's layout, the game's next step) overlaps a software renderer's work
+    // on the map. `list` must be the same, unchanged, for both.
+    void prepare(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
+    void draw(const DrawList& list);
     // Forgets what was kept for the objects of the scene that was replaced.
     void sceneChanged();
     // The last frame's world-to-clip matrix, for placing labels in the world.
     const Mat4& viewProjection() const { return viewProj_; }
-    // Draw calls of the last frame's scene (not the HUD).
+    // Draw calls of the last drawn frame's scene (not the HUD).
     int drawCalls() const { return drawCalls_; }
     // Whether the last frame was drawn with smoothed edges.
     bool antialiased() const { return antialias_; }
@@ -44,11 +48,14 @@ public:
     static constexpr float kSeaColour[3] = {0.10f, 0.38f, 0.62f};
 
 private:
-    struct Batch { const GlMesh* mesh; size_t offset; int count; bool decal; };
+    // `cull`: a closed mesh, not mirrored, whose faces turned away go undrawn.
+    struct Batch { const GlMesh* mesh; size_t offset; int count; bool decal; bool cull; };
     const GlMesh& mesh(platform::Engine& engine, const DrawItem& item);
     const GlMesh& detailedMesh(platform::Engine& engine, const DrawItem& item);
     void batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted);
-    void drawBatches(const std::vector<Batch>& batches);
+    // `cullAlways`: back faces undrawn for every batch, not only the closed ones; those batches
+    // draw with `front`, the others with `twoSided`.
+    void drawBatches(const std::vector<Batch>& batches, bool cullAlways, const GlProgram& twoSided, const GlProgram& front);
     void drawSea(const DrawList& list, const CameraView& view);
     void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
@@ -56,7 +63,7 @@ private:
     void splitSea(float x, float z);
     void resizeTargets(int width, int height);
 
-    GlProgram lit_, litUnshadowed_, depth_, billboard_, sea_, shallowSea_, openSea_, sky_, ring_, fxaa_;
+    GlProgram lit_, litUnshadowed_, litFront_, litFrontUnshadowed_, depth_, billboard_, sea_, shallowSea_, openSea_, sky_, ring_, fxaa_;
     std::map<std::string, std::unique_ptr<GlMesh>> meshes_;
     std::map<const void*, std::unique_ptr<GlMesh>> colliderMeshes_;
     std::map<std::pair<std::string, int>, std::unique_ptr<GlMesh>> coarseMeshes_;  // by name and segments
@@ -65,7 +72,13 @@ private:
     std::unique_ptr<GlMesh> seaMesh_, quadMesh_;
     std::vector<float> instances_;
     unsigned instanceVbo_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    unsigned shadowFbo_[2] = {0, 0}, shadowTex_[2] = {0, 0};
+    int shadowMap_ = 0;  // the one prepare() drew last
+    // What prepare() left for draw().
+    CameraView view_;
+    int width_ = 0, height_ = 0;
+    Mat4 lightViewProj_;
+    std::vector<Batch> solidBatches_, unshadowedBatches_, seeThroughBatches_;
     unsigned sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
     static constexpr double kSlowFrameMs = 15, kFastFrameMs = 10;
     bool antialias_ = true;
@@ -80,7 +93,8 @@ private:
     float seaCentre_[2] = {0, 0};
     float shoreOrigin_[2] = {0, 0}, shoreScale_[2] = {0, 0};
     unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
-    int drawCalls_ = 0;
+    int drawCalls_ = 0;  // of the last frame drawn
+    int calls_ = 0;      // of the frame being drawn, from its prepare()
     float time_ = 0;
     Mat4 viewProj_;
 };

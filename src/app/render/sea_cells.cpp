@@ -4,7 +4,26 @@
 
 namespace app {
 
-void SeaCells::split(int cells, float size, float x, float z, const Kind& kind, int blockCells) {
+namespace {
+
+// The triangles from the block's middle vertex to each step round its edge, turning as the grid's
+// own cells do (up a column, along a row, back down, back along).
+std::vector<unsigned> fan(int cells, int i0, int j0, int i1, int j1) {
+    auto at = [&](int i, int j) { return unsigned(j * (cells + 1) + i); };
+    std::vector<unsigned> rim;
+    for (int j = j0; j < j1; ++j) rim.push_back(at(i0, j));
+    for (int i = i0; i < i1; ++i) rim.push_back(at(i, j1));
+    for (int j = j1; j > j0; --j) rim.push_back(at(i1, j));
+    for (int i = i1; i > i0; --i) rim.push_back(at(i, j0));
+    const unsigned middle = at((i0 + i1) / 2, (j0 + j1) / 2);
+    std::vector<unsigned> out;
+    for (size_t k = 0; k < rim.size(); ++k) out.insert(out.end(), {middle, rim[k], rim[(k + 1) % rim.size()]});
+    return out;
+}
+
+}  // namespace
+
+void SeaCells::split(int cells, float size, float x, float z, const Kind& kind, int blockCells, float coarseBeyond) {
     blocks_.clear();
     shown_.clear();
     selected_ = false;
@@ -25,6 +44,10 @@ void SeaCells::split(int cells, float size, float x, float z, const Kind& kind, 
                     const int k = std::clamp(kind(cx, cz, cx + cell, cz + cell), 0, kKinds - 1);
                     b.cells[k].insert(b.cells[k].end(), {a, c, d, a, d, bb});
                 }
+            const bool open = b.cells[0].empty() && b.cells[1].empty();
+            const bool even = (i1 - bi) % 2 == 0 && (j1 - bj) % 2 == 0;
+            const float dx = std::max({b.lo.x - x, x - b.hi.x, 0.0f}), dz = std::max({b.lo.z - z, z - b.hi.z, 0.0f});
+            if (open && even && dx * dx + dz * dz > coarseBeyond * coarseBeyond) b.cells[2] = fan(cells, bi, bj, i1, j1);
             blocks_.push_back(std::move(b));
         }
 }

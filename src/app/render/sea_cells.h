@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "app/render/view_volume.h"
@@ -18,7 +19,12 @@ public:
 
     // The grid of cells x cells quads over a square of `size` centred on (x, z), its vertices in
     // rows of cells + 1 from the (-x, -z) corner, in blocks of blockCells x blockCells cells.
-    void split(int cells, float size, float x, float z, const Kind& kind, int blockCells = 8);
+    // A block of open water wholly farther than `coarseBeyond` from (x, z) draws as a fan from its
+    // middle vertex round every vertex of its edge: a quarter of the triangles (far away they are
+    // a few pixels each, which a software renderer pays for one by one), and the same edges as
+    // its neighbours', so no cracks open between them.
+    void split(int cells, float size, float x, float z, const Kind& kind, int blockCells = 8,
+               float coarseBeyond = std::numeric_limits<float>::infinity());
     // Picks the blocks of the grid (its waves between heights y0 and y1) that `view` may see.
     // True when the indices changed.
     bool select(const ViewVolume& view, float y0, float y1);

@@ -42,7 +42,12 @@ public:
 private:
     void pumpEvents();
     bool stepFrame(std::ostream& err);  // false: the run failed (a dump, a run limit)
-    void render();
+    // A drawing in two halves: the draw list, the shadow map and the HUD's layout from the game as
+    // it stands, then the rest of the scene and the HUD. Between a drawing and its showing the
+    // next game step and prepare() run, while a software renderer is still filling in the picture.
+    void prepare();
+    void draw();
+    void render() { prepare(), draw(); }
     void forgetReplacedScene();
     void storeVolumes();
     bool writeScreenshot(std::ostream& err);
@@ -63,6 +68,7 @@ private:
     Volumes volumes_, storedVolumes_;
     CameraRig rig_;
     PoseClock poses_;
+    DrawList list_;  // prepare()'s, for draw()
     const platform::Scene* drawnScene_ = nullptr;
     bool paused_ = false;
     bool quit_ = false;
@@ -108,14 +114,15 @@ void Client::forgetReplacedScene() {
     }
 }
 
-void Client::render() {
+void Client::prepare() {
     int dw = 0, dh = 0;
     win_.drawableSize(dw, dh);
     forgetReplacedScene();
-    DrawList list = buildDrawList(engine_, poses_);
-    addMooringMarks(engine_, list);
-    renderer_->draw(engine_, list, rig_.view(), dw, dh);
+    list_ = buildDrawList(engine_, poses_);
+    addMooringMarks(engine_, list_);
+    renderer_->prepare(engine_, list_, rig_.view(), dw, dh);
 
+    // The HUD's layout (ImGui's lists, not yet drawn) and what it was clicked for.
     ImGui_ImplOpenGL3_NewFrame();
     win_.beginUiFrame();
     ImGui::NewFrame();
@@ -135,6 +142,10 @@ void Client::render() {
     }
     inspector_.draw(engine_);
     ImGui::Render();
+}
+
+void Client::draw() {
+    renderer_->draw(list_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
@@ -158,14 +169,26 @@ int Client::run(std::ostream& err) {
     if (options_.framesGiven) {
         const double start = win_.seconds();
         FrameTimes times;
+        bool prepared = false;  // the next frame's step and prepare() already ran
         for (int64_t k = 0; k < options_.run.frames && !quit_; ++k) {
             const double begin = win_.seconds();
-            if (k > 0) pumpEvents();
-            if (!stepFrame(err)) return 2;
-            render();
-            if (k + 1 < options_.run.frames) win_.present();
+            if (!prepared) {
+                if (k > 0) pumpEvents();
+                if (!stepFrame(err)) return 2;
+                prepare();
+            }
+            draw();
+            prepared = false;
+            if (k + 1 < options_.run.frames) {  // the last frame stays unshown for the screenshot
+                pumpEvents();
+                if (!stepFrame(err)) return 2;
+                prepare();
+                prepared = true;
+                win_.present();
+            }
             times.add(win_.seconds() - begin, renderer_->drawCalls());
         }
+        if (prepared) draw();  // the game quit in the step after the last shown frame
         const double seconds = win_.seconds() - start;
         const int64_t frames = session_.frame();
         if (frames > 0) {
@@ -179,6 +202,7 @@ int Client::run(std::ostream& err) {
     }
     double last = win_.seconds();
     double due = 0;
+    bool unshown = false;  // a frame drawn and not yet presented
     while (!quit_) {
         pumpEvents();
         const double now = win_.seconds();
@@ -197,12 +221,20 @@ int Client::run(std::ostream& err) {
         }
         if (steps == kMaxCatchUpFrames) due = 0;  // too slow to keep up: slow down instead of spiralling
         if (steps == 0 && !paused_) {
+            if (unshown) win_.present();
+            unshown = false;
             win_.sleep(1);
             continue;
         }
-        render();
-        win_.present();
-        if (paused_) win_.sleep(15);  // the menu needs no more than about 60 drawings a second
+        prepare();
+        if (unshown) win_.present();  // the drawing before, finished while these steps ran
+        draw();
+        unshown = true;
+        if (paused_) {
+            win_.present();
+            unshown = false;
+            win_.sleep(15);  // the menu needs no more than about 60 drawings a second
+        }
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // The sea grid drawn in blocks: only what the view can see, each kind of water in one run.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "app/render/sea_cells.h"
@@ -70,6 +72,42 @@ TEST(SeaCells, KeepsItsIndicesWhileTheSameBlocksShow) {
     const app::Mat4 above = app::Mat4::ortho(-250, 250, -250, 250, 1, 500) * app::Mat4::lookAt({0, 200, 0}, {0, 0, 0}, {0, 0, 1});
     EXPECT_TRUE(sea.select(app::ViewVolume(above), -0.2f, 0.2f));
     EXPECT_EQ(sea.indices().size(), size_t(kCells * kCells * 6));
+}
+
+// Far open water draws as fans round each block: fewer triangles, the same sea, and no cracks,
+// since every edge inside the grid is met once each way (no vertex in the middle of another's edge).
+TEST(SeaCells, FarOpenBlocksDrawAsFansWithoutCracks) {
+    const app::Mat4 above = app::Mat4::ortho(-250, 250, -250, 250, 1, 500) * app::Mat4::lookAt({0, 200, 0}, {0, 0, 0}, {0, 0, 1});
+    app::SeaCells fine, coarse;
+    fine.split(kCells, kSize, 0, 0, kindAt);
+    coarse.split(kCells, kSize, 0, 0, kindAt, 8, 60);
+    ASSERT_TRUE(fine.select(app::ViewVolume(above), -0.2f, 0.2f));
+    ASSERT_TRUE(coarse.select(app::ViewVolume(above), -0.2f, 0.2f));
+    const auto& idx = coarse.indices();
+    EXPECT_LT(idx.size(), fine.indices().size() * 2 / 3);
+    for (int k = 0; k < 2; ++k)  // foam and shallows keep every cell
+        EXPECT_EQ(coarse.runEnd(k) - coarse.runBegin(k), fine.runEnd(k) - fine.runBegin(k));
+
+    auto point = [](unsigned v) { return Vec3{-kSize / 2 + float(v % (kCells + 1)) * kSize / kCells, 0, -kSize / 2 + float(v / (kCells + 1)) * kSize / kCells}; };
+    std::map<std::pair<unsigned, unsigned>, int> edges;
+    double area = 0, turn = 0;
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        const Vec3 a = point(idx[t]), b = point(idx[t + 1]), c = point(idx[t + 2]);
+        const float cross = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+        if (t == 0) turn = cross;
+        EXPECT_GT(cross * turn, 0) << "every triangle turns the same way, with area";
+        area += std::fabs(cross) / 2;
+        for (int e = 0; e < 3; ++e) ++edges[{idx[t + size_t(e)], idx[t + size_t((e + 1) % 3)]}];
+    }
+    EXPECT_NEAR(area, double(kSize) * kSize, 1.0);
+    for (const auto& [e, n] : edges) {
+        EXPECT_EQ(n, 1);
+        const Vec3 a = point(e.first), b = point(e.second);
+        const bool border = (a.x == b.x && std::fabs(a.x) == kSize / 2) || (a.z == b.z && std::fabs(a.z) == kSize / 2);
+        if (!border) {
+            EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "a crack at " << a.x << ", " << a.z;
+        }
+    }
 }
 
 }  // namespace
