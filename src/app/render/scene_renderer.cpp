@@ -22,7 +22,9 @@ namespace {
 constexpr int kShadowSize = 1024;
 constexpr float kShadowExtent = 32;  // half-width of the shadowed square around the view target
 constexpr float kSeaSize = 600;      // the open water drawn round the view
-constexpr int kSeaCells = 96;
+// Cells of 12.5 units: the swell (a few centimetres high) shows in the light more than in the
+// shape, and a software renderer pays for every triangle on top of every pixel.
+constexpr int kSeaCells = 48;
 constexpr float kOpenSea = 6;        // units from the shore: beyond, the water is one colour
 constexpr float kFoamReach = 2.6f;   // and beyond this, there is no foam
 constexpr float kFineSea = 60;       // units from the view: beyond, the swell is too far off to need every vertex
