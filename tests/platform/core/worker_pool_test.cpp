@@ -97,7 +97,10 @@ TEST(WorkerPool, AWakeOfAFewKeepsTheOthersAsleep) {
             inside.fetch_sub(1);
         };
         pool.rest();
-        std::this_thread::sleep_for(std::chrono::microseconds(WorkerPool::kSpinMicros * 3));
+        // Long enough for every thread to be asleep, not just done spinning: a thread the machine
+        // held up, or one that got up by itself for a wake the last tries' beat foretold, is
+        // awake, and a call with a thread awake leaves the others asleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (wakeFirst) pool.wake(2);
         for (int call = 0; call < 4; ++call) pool.run(12, task);
         return most.load();
