@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kShadowSize = 1024;
 constexpr float kShadowExtent = 32;  // half-width of the shadowed square around the view target
+constexpr float kShadowTexel = 2 * kShadowExtent / kShadowSize;  // units
 constexpr float kSeaSize = 600;      // the open water drawn round the view
 // Cells of 12.5 units: the swell (a few centimetres high) shows in the light more than in the
 // shape, and a software renderer pays for every triangle on top of every pixel.
@@ -424,12 +425,17 @@ bool mirrors(const Mat4& m) {
     return det < 0;
 }
 
-// Centre and radius of a mesh of local radius r under a model matrix.
-bool visible(const ViewVolume& f, const Mat4& model, float r) {
+// The largest stretch a model matrix gives any axis.
+float largestScale(const Mat4& model) {
     float scale = 0;
     for (int c = 0; c < 3; ++c)
         scale = std::max(scale, std::sqrt(model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) + model.at(2, c) * model.at(2, c)));
-    return f.seesSphere({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, r * scale);
+    return scale;
+}
+
+// Centre and radius of a mesh of local radius r under a model matrix.
+bool visible(const ViewVolume& f, const Mat4& model, float r) {
+    return f.seesSphere({model.at(0, 3), model.at(1, 3), model.at(2, 3)}, r * largestScale(model));
 }
 
 DrawMesh colliderMesh(const platform::MeshCollider& c) {
@@ -595,10 +601,7 @@ const GlMesh& SceneRenderer::mesh(platform::Engine& engine, const DrawItem& item
 const GlMesh& SceneRenderer::detailedMesh(platform::Engine& engine, const DrawItem& item) {
     const GlMesh& full = mesh(engine, item);
     if (item.collider || !platform::MeshLibrary::isBuiltIn(item.mesh)) return full;
-    float scale = 0;
-    for (int c = 0; c < 3; ++c)
-        scale = std::max(scale, std::sqrt(item.model.at(0, c) * item.model.at(0, c) + item.model.at(1, c) * item.model.at(1, c) +
-                                          item.model.at(2, c) * item.model.at(2, c)));
+    const float scale = largestScale(item.model);
     const Vec3 at{item.model.at(0, 3), item.model.at(1, 3), item.model.at(2, 3)};
     const float depth = std::max(platform::dot(at - lodEye_, lodForward_), 0.01f);
     const int segments = roundSegmentsFor(0.5f * scale * lodPixelsPerUnit_ / depth);
@@ -635,23 +638,24 @@ void SceneRenderer::buildShore(platform::Engine& engine, const DrawList& list) {
 // Appends the instances of `items` and the batches that draw them: one per run of the same mesh
 // (and decal flag). Unsorted lists are grouped by mesh first; sorted ones keep their order.
 void SceneRenderer::batch(platform::Engine& engine, const std::vector<const DrawItem*>& items, std::vector<Batch>& out, bool sorted) {
-    std::vector<std::pair<const GlMesh*, const DrawItem*>> keyed;
+    struct Keyed { const GlMesh* mesh; const DrawItem* item; bool mirrored; };
+    std::vector<Keyed> keyed;
     keyed.reserve(items.size());
-    for (const DrawItem* item : items) keyed.push_back({&detailedMesh(engine, *item), item});
+    for (const DrawItem* item : items) keyed.push_back({&detailedMesh(engine, *item), item, mirrors(item->model)});
     // Unsorted lists draw the ground last, since what stands on it hides some of it, and of the
     // ground the meshes with their own colours (looks laid a hair over a plain top) first, so the
     // top beneath fails the depth test instead of being shaded and covered; decals after all.
     auto rank = [](const GlMesh* m, const DrawItem* item) { return item->decal ? 3 : !item->ground ? 0 : m->coloured() ? 1 : 2; };
     if (!sorted)
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            const int ra = rank(a.first, a.second), rb = rank(b.first, b.second);
+            const int ra = rank(a.mesh, a.item), rb = rank(b.mesh, b.item);
             if (ra != rb) return ra < rb;
-            if (a.first->closed() != b.first->closed()) return a.first->closed();  // fewer program changes
-            if (a.first != b.first) return std::less<const GlMesh*>()(a.first, b.first);
-            return mirrors(a.second->model) < mirrors(b.second->model);
+            if (a.mesh->closed() != b.mesh->closed()) return a.mesh->closed();  // fewer program changes
+            if (a.mesh != b.mesh) return std::less<const GlMesh*>()(a.mesh, b.mesh);
+            return a.mirrored < b.mirrored;
         });
-    for (const auto& [m, item] : keyed) {
-        const bool cull = m->closed() && !mirrors(item->model);
+    for (const auto& [m, item, mirrored] : keyed) {
+        const bool cull = m->closed() && !mirrored;
         if (out.empty() || out.back().mesh != m || out.back().decal != item->decal || out.back().cull != cull ||
             out.back().offset + size_t(out.back().count) * kInstanceFloats * sizeof(float) != instances_.size() * sizeof(float))
             out.push_back({m, instances_.size() * sizeof(float), 0, item->decal, cull});
@@ -685,6 +689,17 @@ void SceneRenderer::drawBatches(const std::vector<Batch>& batches, bool cullAlwa
         if (b.decal) glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glDisable(GL_CULL_FACE);
+}
+
+// The view flips handedness, so the meshes' outer faces turn clockwise on screen: culling and
+// gl_FrontFacing go by that. Depth-tested, opaque; batches switch culling on for themselves.
+void SceneRenderer::solidsState() {
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
 }
 
 void SceneRenderer::drawSea(const DrawList& list, const CameraView& view) {
@@ -828,7 +843,7 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
     viewProj_ = app::viewProjection(shaken, width, height);
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.
-    const float texel = 2 * kShadowExtent / kShadowSize;
+    const float texel = kShadowTexel;
     Vec3 centre{std::round(view.target.x / texel) * texel, std::round(view.target.y / texel) * texel,
                 std::round(view.target.z / texel) * texel};
     lightViewProj_ = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
@@ -866,14 +881,7 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
 
-    // The view flips handedness, so the meshes' outer faces turn clockwise on screen: culling and
-    // gl_FrontFacing go by that.
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    solidsState();
 
     // Shadows: depth only, pushed back by slope so lit faces do not shadow themselves.
     // The maps are used in turn: this one is drawn while the frame before may still read the other.
@@ -897,13 +905,7 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
 void SceneRenderer::draw(const DrawList& list) {
     const CameraView& view = view_;
     const int width = width_, height = height_;
-    const float texel = 2 * kShadowExtent / kShadowSize;
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    solidsState();
 
     glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);
     glViewport(0, 0, width, height);
@@ -916,7 +918,7 @@ void SceneRenderer::draw(const DrawList& list) {
         p->use();
         glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
         setShadowUniforms(*p, lightViewProj_);
-        glUniform1f(p->uniform("uNormalOffset"), 1.5f * texel);
+        glUniform1f(p->uniform("uNormalOffset"), 1.5f * kShadowTexel);
         glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
         glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
         glUniform3fv(p->uniform("uFogColor"), 1, kHorizon);

@@ -56,6 +56,7 @@ private:
     // `cullAlways`: back faces undrawn for every batch, not only the closed ones; those batches
     // draw with `front`, the others with `twoSided`.
     void drawBatches(const std::vector<Batch>& batches, bool cullAlways, const GlProgram& twoSided, const GlProgram& front);
+    void solidsState();
     void drawSea(const DrawList& list, const CameraView& view);
     void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
