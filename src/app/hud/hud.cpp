@@ -57,6 +57,12 @@ Icon iconFor(const platform::Widget& w) {
     return Icon::None;
 }
 
+// The game manager's readout of the stick's direction, for whoever debugs the controls.
+bool isDiagnostic(const platform::Widget& w) {
+    const GameManager* gm = GameManager::instance;
+    return gm && &w == gm->report1;
+}
+
 // The button whose press a widget shows: one on its own object or, for a label, on its parent.
 const platform::Button* buttonOf(const platform::Widget& w) {
     const platform::GameObject& o = w.gameObject();
@@ -273,7 +279,7 @@ void Hud::draw(platform::Engine& engine, const HudLayout& layout, const Mat4& vi
         p.joystick(stickLook(stick));
     const std::vector<ScreenRect> panels = modalPanelRects(order, layout);
     for (platform::Widget* w : order) {
-        if (dynamic_cast<platform::Joystick*>(w) || hiddenByPanel(*w, layout, panels)) continue;
+        if (dynamic_cast<platform::Joystick*>(w) || hiddenByPanel(*w, layout, panels) || (!diagnostics_ && isDiagnostic(*w))) continue;
         const platform::GameObject& o = w->gameObject();
         ScreenRect r;
         const bool inWorld = !isScreenWidget(*w);

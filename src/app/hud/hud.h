@@ -39,6 +39,9 @@ public:
     // The display font at menu size (for the pause menu), never null after loadFont().
     ImFont* menuFont() const { return menuFont_; }
     ImFont* displayFont() const { return font_; }
+    // Whether diagnostic readouts (the stick's direction label) are drawn: only while the
+    // inspector is open, a player has no use for them.
+    void showDiagnostics(bool shown) { diagnostics_ = shown; }
     // Draws into ImGui's background list for the current ImGui frame.
     void draw(platform::Engine& engine, const HudLayout& layout, const Mat4& viewProj, const StickMapper& stick,
               const HudPointer& pointer);
@@ -46,6 +49,7 @@ public:
 private:
     ImFont* font_ = nullptr;
     ImFont* menuFont_ = nullptr;
+    bool diagnostics_ = false;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "platform/anim/pose_part.h"
 #include "platform/core/json_text.h"
 #include "platform/storage/files.h"
+#include "game/enemy/TownHallManager.h"
 #include "game/enemy/coin.h"
 #include "game/enemy/eMemberHealthControl.h"
 #include "platform/physics/rigidbody.h"
@@ -198,11 +199,13 @@ Vec3 scaleInWorld(const platform::Transform& t) {
 // slots' spots) stay discs.
 constexpr float kZoneMinWidth = 2;
 
+// A zone of a fallen town hall marks nothing any more: it is neither a ring nor a slab.
 bool addZoneRing(DrawList& out, const GameObject& o, const std::string& mesh, Color color) {
     if (mesh != "cylinder" || color.a >= 0.999f) return false;
     const Vec3 s = scaleInWorld(o.transform());
     const float across = std::min(std::fabs(s.x), std::fabs(s.z));
     if (across < kZoneMinWidth || std::fabs(s.y) > 0.05f * across) return false;
+    if (auto* hall = o.getComponentInParent<TownHallManager>(); hall && hall->landConquer) return true;
     const platform::Transform& t = o.transform();
     Marker m;
     m.model = Mat4::trs(t.position() + Vec3{0, std::fabs(s.y) + 0.03f, 0}, t.rotation(), Vec3::one());

@@ -22,9 +22,10 @@ std::string FrameTimes::summary() const {
     std::vector<double> rest(seconds_.size() > 1 ? seconds_.begin() + 1 : seconds_.begin(), seconds_.end());
     std::vector<int> draws(draws_.size() > 1 ? draws_.begin() + 1 : draws_.begin(), draws_.end());
     const double median = percentile(rest, 0.5) * 1000, p99 = percentile(rest, 0.99) * 1000;
-    char line[160];
-    std::snprintf(line, sizeof line, "median_ms=%.1f p99_ms=%.1f fps=%.0f draws=%d first_ms=%.0f", median, p99,
-                  median > 0 ? 1000 / median : 0.0, percentile(draws, 0.5), seconds_.front() * 1000);
+    char line[192];
+    std::snprintf(line, sizeof line, "median_ms=%.1f p99_ms=%.1f fps=%.0f draws=%d first_ms=%.0f smoothed=%.0f%%", median, p99,
+                  median > 0 ? 1000 / median : 0.0, percentile(draws, 0.5), seconds_.front() * 1000,
+                  100.0 * double(smoothed_) / double(seconds_.size()));
     return line;
 }
 

@@ -126,6 +126,7 @@ void Client::prepare() {
     ImGui_ImplOpenGL3_NewFrame();
     win_.beginUiFrame();
     ImGui::NewFrame();
+    hud_.showDiagnostics(inspector_.open);
     hud_.draw(engine_, input_.layout(), renderer_->viewProjection(), input_.stick(),
               HudPointer{input_.pointerX(), input_.pointerY(), input_.heldButtons()});
     if (audio_) {
@@ -178,6 +179,7 @@ int Client::run(std::ostream& err) {
                 prepare();
             }
             draw();
+            const bool smoothed = renderer_->antialiased();
             prepared = false;
             if (k + 1 < options_.run.frames) {  // the last frame stays unshown for the screenshot
                 pumpEvents();
@@ -186,7 +188,7 @@ int Client::run(std::ostream& err) {
                 prepared = true;
                 win_.present();
             }
-            times.add(win_.seconds() - begin, renderer_->drawCalls());
+            times.add(win_.seconds() - begin, renderer_->drawCalls(), smoothed);
         }
         if (prepared) draw();  // the game quit in the step after the last shown frame
         const double seconds = win_.seconds() - start;

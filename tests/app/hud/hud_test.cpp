@@ -166,6 +166,38 @@ TEST(HudDraw, AtFullAlphaTheDrawnOverlayLeavesTheMiddleClear) {
     EXPECT_GE(alphaAt(red, 2, 2), 0.9f) << "and the corners red";
 }
 
+// The vertices the HUD puts into ImGui's background list for one frame of `engine`.
+int hudVertices(platform::Engine& engine, bool diagnostics) {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = {1280, 720};
+    io.DeltaTime = 1.0f / 60;
+    app::Hud hud;
+    hud.loadFont();
+    unsigned char* pixels = nullptr;
+    int tw = 0, th = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+    ImGui::NewFrame();
+    hud.showDiagnostics(diagnostics);
+    hud.draw(engine, app::HudLayout::forScreen(1280, 720), app::Mat4{}, app::StickMapper{}, {});
+    const int n = ImGui::GetBackgroundDrawList()->VtxBuffer.Size;
+    ImGui::EndFrame();
+    ImGui::DestroyContext();
+    return n;
+}
+
+// The game manager's stick readout is for whoever debugs the controls: drawn only with the
+// inspector open.
+TEST(HudDraw, TheStickReadoutShowsOnlyWithDiagnostics) {
+    platform::Engine engine;
+    engine.loadSceneNow(platform::readBuildScene(engine, 0).value());
+    engine.runFrames(2);
+    const int plain = hudVertices(engine, false), diagnostic = hudVertices(engine, true);
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(diagnostic, plain) << "the readout's letters are drawn with diagnostics on";
+}
+
 TEST(HudOrder, ModalPanelsDrawAndTakeClicksAboveEveryOtherWidget) {
     platform::Engine engine;
     loadJson(engine, kHudScene);

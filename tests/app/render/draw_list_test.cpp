@@ -2,13 +2,16 @@
 // without renderers, particle bursts and character poses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/render/camera_rig.h"
 #include "app/render/draw_list.h"
+#include "game/enemy/TownHallManager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/fx/particle_system.h"
+#include "platform/scene_io/build_list.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -77,6 +80,32 @@ TEST(DrawList, ZoneDiscsDrawAsRingsOnTheirRim) {
     for (const app::DrawItem& item : list.transparent) EXPECT_NE(item.object->id, "zone");
     ASSERT_EQ(list.opaque.size(), 1u);
     EXPECT_EQ(list.opaque[0].object->id, "plate");
+}
+
+// An island's attack range is shown while it can be attacked; once the island has fallen its
+// ring goes, and it does not come back as a see-through slab either.
+TEST(DrawList, AFallenTownHallShowsNoAttackRing) {
+    platform::Engine engine;
+    engine.loadSceneNow(platform::readBuildScene(engine, 0).value());
+    engine.runFrames(2);
+    std::vector<TownHallManager*> halls = engine.scene().findObjectsOfType<TownHallManager>();
+    ASSERT_EQ(halls.size(), 4u);
+    auto ringsAt = [&](const TownHallManager& hall) {
+        app::PoseClock clock;
+        const app::DrawList list = app::buildDrawList(engine, clock);
+        const Vec3 at = hall.gameObject().transform().position();
+        int n = 0;
+        for (const app::Marker& m : list.markers) {
+            const Vec3 p = translationOf(m.model);
+            n += std::hypot(p.x - at.x, p.z - at.z) < 0.1f;
+        }
+        for (const app::DrawItem& item : list.transparent) n += item.object->transform().parent() == &hall.gameObject().transform();
+        return n;
+    };
+    EXPECT_EQ(ringsAt(*halls[1]), 1);
+    halls[1]->landConquer = true;
+    EXPECT_EQ(ringsAt(*halls[1]), 0);
+    EXPECT_EQ(ringsAt(*halls[2]), 1) << "the others stay";
 }
 
 TEST(DrawList, SceneWithoutRenderersShowsSolidCollidersAndAgents) {
