@@ -872,19 +872,22 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
         return platform::distance(pa, view.eye) > platform::distance(pb, view.eye);
     });
     instances_.clear();
-    std::vector<Batch> shadowBatches;
-    solidBatches_.clear(), unshadowedBatches_.clear(), seeThroughBatches_.clear();
-    batch(engine, casters, shadowBatches, false);
+    shadowBatches_.clear(), solidBatches_.clear(), unshadowedBatches_.clear(), seeThroughBatches_.clear();
+    batch(engine, casters, shadowBatches_, false);
     batch(engine, solid, solidBatches_, false);
     batch(engine, unshadowed, unshadowedBatches_, false);
     batch(engine, seeThrough, seeThroughBatches_, true);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(float)), instances_.data(), GL_STREAM_DRAW);
+}
 
+// Depth only, pushed back by slope so lit faces do not shadow themselves. Drawn first in draw(),
+// not in prepare(): the frame before is shown in between, and showing it waits for everything
+// queued, so a map queued earlier would hold it up; queued here, a software renderer fills the
+// map in while the rest of the frame is being queued.
+// The maps are used in turn: this one is drawn while the frame before may still read the other.
+void SceneRenderer::drawShadowMap() {
     solidsState();
-
-    // Shadows: depth only, pushed back by slope so lit faces do not shadow themselves.
-    // The maps are used in turn: this one is drawn while the frame before may still read the other.
     shadowMap_ = 1 - shadowMap_;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[shadowMap_]);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -893,18 +896,16 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
     glPolygonOffset(2.0f, 4.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
-    drawBatches(shadowBatches, false, depth_, depth_);  // what a closed solid shows the sun is its front: the same depths
+    drawBatches(shadowBatches_, false, depth_, depth_);  // what a closed solid shows the sun is its front: the same depths
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glFrontFace(GL_CCW);
-    glDisable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindVertexArray(0);
     glFlush();  // a software renderer starts on the map now, not when the frame first reads it
 }
 
 void SceneRenderer::draw(const DrawList& list) {
     const CameraView& view = view_;
     const int width = width_, height = height_;
+    drawShadowMap();
     solidsState();
 
     glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);

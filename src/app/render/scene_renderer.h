@@ -30,10 +30,9 @@ public:
     SceneRenderer();
     ~SceneRenderer();
 
-    // A frame in two steps: prepare() culls and batches the list and draws the sun's shadow map;
-    // draw() draws the rest into the default framebuffer of width x height pixels. Whatever runs
-    // between them (the HUD's layout, the game's next step) overlaps a software renderer's work
-    // on the map. `list` must be the same, unchanged, for both.
+    // A frame in two steps: prepare() culls and batches the list and uploads what it draws;
+    // draw() draws the sun's shadow map and the frame into the default framebuffer of width x
+    // height pixels. `list` must be the same, unchanged, for both.
     void prepare(platform::Engine& engine, const DrawList& list, const CameraView& view, int width, int height);
     void draw(const DrawList& list);
     // Forgets what was kept for the objects of the scene that was replaced.
@@ -57,6 +56,7 @@ private:
     // draw with `front`, the others with `twoSided`.
     void drawBatches(const std::vector<Batch>& batches, bool cullAlways, const GlProgram& twoSided, const GlProgram& front);
     void solidsState();
+    void drawShadowMap();
     void drawSea(const DrawList& list, const CameraView& view);
     void drawMarkers(const DrawList& list);
     void drawBillboards(const DrawList& list, const CameraView& view, int width, int height);
@@ -79,7 +79,7 @@ private:
     CameraView view_;
     int width_ = 0, height_ = 0;
     Mat4 lightViewProj_;
-    std::vector<Batch> solidBatches_, unshadowedBatches_, seeThroughBatches_;
+    std::vector<Batch> shadowBatches_, solidBatches_, unshadowedBatches_, seeThroughBatches_;
     unsigned sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
     static constexpr double kSlowFrameMs = 15, kFastFrameMs = 10;
     bool antialias_ = true;
