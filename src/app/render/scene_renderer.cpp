@@ -655,7 +655,9 @@ void SceneRenderer::batch(platform::Engine& engine, const std::vector<const Draw
             return a.mirrored < b.mirrored;
         });
     for (const auto& [m, item, mirrored] : keyed) {
-        const bool cull = m->closed() && !mirrored;
+        // The ground is solid under the looks laid over it: what they turn away lies inside an
+        // island or under the sea, even where a look is an open sheet.
+        const bool cull = (m->closed() || item->ground) && !mirrored;
         if (out.empty() || out.back().mesh != m || out.back().decal != item->decal || out.back().cull != cull ||
             out.back().offset + size_t(out.back().count) * kInstanceFloats * sizeof(float) != instances_.size() * sizeof(float))
             out.push_back({m, instances_.size() * sizeof(float), 0, item->decal, cull});

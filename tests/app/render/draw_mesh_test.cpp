@@ -2,6 +2,7 @@
 // base they stand on), whatever the mesh file or generator made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/render/draw_mesh.h"
@@ -71,6 +72,33 @@ TEST(BackFacesHidden, EveryLevelsIslandsAreClosedSolids) {
             ASSERT_TRUE(mesh.ok()) << name;
             EXPECT_TRUE(app::backFacesHidden(app::drawMesh(**mesh))) << name;
             EXPECT_TRUE(app::backFacesHidden(app::drawMesh(**library.get(name + "_scenery")))) << name;
+        }
+}
+
+// An island's look is an open sheet laid over its closed ground, drawn without back faces like the
+// ground: every face must turn up, or out from the island's middle, or that face would vanish.
+TEST(BackFacesHidden, EveryLevelsIslandLooksTurnOutwards) {
+    const std::string dir = std::string(ISLE_SOURCE_DIR) + "/assets/meshes";
+    platform::MeshLibrary library(dir);
+    for (const char* level : {"level1", "level2", "level3"})
+        for (const char* island : {"home", "enemy1", "enemy2", "enemy3", "enemy4"}) {
+            const std::string name = std::string(level) + "/" + island + "_look";
+            const auto mesh = library.get(name);
+            ASSERT_TRUE(mesh.ok()) << name;
+            const app::DrawMesh m = app::drawMesh(**mesh);
+            ASSERT_FALSE(m.indices.empty()) << name;
+            platform::Vec3 middle{};
+            for (const platform::Vec3& p : m.positions) middle = middle + p * (1.0f / float(m.positions.size()));
+            for (size_t t = 0; t < m.indices.size(); t += 3) {
+                const platform::Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+                const platform::Vec3 n = platform::cross(b - a, c - a), centre = (a + b + c) * (1.0f / 3);
+                const bool flat = std::fabs(n.y) >= 0.5f * (std::fabs(n.x) + std::fabs(n.z));
+                if (flat) {
+                    EXPECT_GT(n.y, 0) << name << ": face " << t / 3 << " turns down";
+                } else {
+                    EXPECT_GT(n.x * (centre.x - middle.x) + n.z * (centre.z - middle.z), 0) << name << ": face " << t / 3 << " turns in";
+                }
+            }
         }
 }
 
