@@ -125,39 +125,53 @@ std::vector<std::string> orderIds(platform::Engine& engine) {
     return ids;
 }
 
-// The HUD drawn for real into ImGui's draw list (no window: ImGui runs on its own), the overlay
-// at alpha 1 as at 0 HP: its red triangles leave the middle of the screen clear.
+// One frame of the HUD drawn for real into ImGui's draw list, on a 1280x720 screen (no window:
+// ImGui runs on its own); the list lives as long as the frame.
+class HudFrame {
+public:
+    explicit HudFrame(platform::Engine& engine, bool diagnostics = false) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = {1280, 720};
+        io.DeltaTime = 1.0f / 60;
+        app::Hud hud;
+        hud.loadFont();
+        unsigned char* pixels = nullptr;
+        int tw = 0, th = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+        ImGui::NewFrame();
+        hud.showDiagnostics(diagnostics);
+        hud.draw(engine, app::HudLayout::forScreen(1280, 720), app::Mat4{}, app::StickMapper{}, {});
+    }
+    ~HudFrame() {
+        ImGui::EndFrame();
+        ImGui::DestroyContext();
+    }
+    HudFrame(const HudFrame&) = delete;
+    HudFrame& operator=(const HudFrame&) = delete;
+    const ImDrawList& list() const { return *ImGui::GetBackgroundDrawList(); }
+};
+
+// The overlay at alpha 1, as at 0 HP: its red triangles leave the middle of the screen clear.
 TEST(HudDraw, AtFullAlphaTheDrawnOverlayLeavesTheMiddleClear) {
     platform::Engine engine;
     loadJson(engine, kHudScene);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = {1280, 720};
-    io.DeltaTime = 1.0f / 60;
-    app::Hud hud;
-    hud.loadFont();
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    ImGui::NewFrame();
-    const app::HudLayout layout = app::HudLayout::forScreen(1280, 720);
-    hud.draw(engine, layout, app::Mat4{}, app::StickMapper{}, {});
-    const ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-
     app::VignetteMesh red;  // every triangle of the overlay's colour
-    for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
-        const ImDrawVert* v[3] = {&dl.VtxBuffer[dl.IdxBuffer[i]], &dl.VtxBuffer[dl.IdxBuffer[i + 1]], &dl.VtxBuffer[dl.IdxBuffer[i + 2]]};
-        const ImU32 rgb = v[0]->col & 0x00FFFFFF;
-        if (rgb == IM_COL32(204, 0, 0, 0)) {
-            for (const ImDrawVert* p : v)
-                red.vertices.push_back({p->pos.x, p->pos.y, {0.8f, 0, 0, float(p->col >> IM_COL32_A_SHIFT) / 255}});
-            for (int k = 0; k < 3; ++k) red.indices.push_back(uint16_t(red.vertices.size() - 3 + size_t(k)));
+    {
+        const HudFrame frame(engine);
+        const ImDrawList& dl = frame.list();
+        for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
+            const ImDrawVert* v[3] = {&dl.VtxBuffer[dl.IdxBuffer[i]], &dl.VtxBuffer[dl.IdxBuffer[i + 1]], &dl.VtxBuffer[dl.IdxBuffer[i + 2]]};
+            const ImU32 rgb = v[0]->col & 0x00FFFFFF;
+            if (rgb == IM_COL32(204, 0, 0, 0)) {
+                for (const ImDrawVert* p : v)
+                    red.vertices.push_back({p->pos.x, p->pos.y, {0.8f, 0, 0, float(p->col >> IM_COL32_A_SHIFT) / 255}});
+                for (int k = 0; k < 3; ++k) red.indices.push_back(uint16_t(red.vertices.size() - 3 + size_t(k)));
+            }
         }
     }
-    ImGui::EndFrame();
-    ImGui::DestroyContext();
     ASSERT_FALSE(red.indices.empty()) << "the overlay is drawn";
     float worstMiddle = 0;
     for (float fx = 1.0f / 3; fx <= 2.0f / 3; fx += 1.0f / 30)
@@ -166,34 +180,13 @@ TEST(HudDraw, AtFullAlphaTheDrawnOverlayLeavesTheMiddleClear) {
     EXPECT_GE(alphaAt(red, 2, 2), 0.9f) << "and the corners red";
 }
 
-// The vertices the HUD puts into ImGui's background list for one frame of `engine`.
-int hudVertices(platform::Engine& engine, bool diagnostics) {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = {1280, 720};
-    io.DeltaTime = 1.0f / 60;
-    app::Hud hud;
-    hud.loadFont();
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    ImGui::NewFrame();
-    hud.showDiagnostics(diagnostics);
-    hud.draw(engine, app::HudLayout::forScreen(1280, 720), app::Mat4{}, app::StickMapper{}, {});
-    const int n = ImGui::GetBackgroundDrawList()->VtxBuffer.Size;
-    ImGui::EndFrame();
-    ImGui::DestroyContext();
-    return n;
-}
-
 // The game manager's stick readout is for whoever debugs the controls: drawn only with the
 // inspector open.
 TEST(HudDraw, TheStickReadoutShowsOnlyWithDiagnostics) {
     platform::Engine engine;
     engine.loadSceneNow(platform::readBuildScene(engine, 0).value());
     engine.runFrames(2);
-    const int plain = hudVertices(engine, false), diagnostic = hudVertices(engine, true);
+    const int plain = HudFrame(engine, false).list().VtxBuffer.Size, diagnostic = HudFrame(engine, true).list().VtxBuffer.Size;
     EXPECT_GT(plain, 0);
     EXPECT_GT(diagnostic, plain) << "the readout's letters are drawn with diagnostics on";
 }
