@@ -557,6 +557,7 @@ void SceneRenderer::sceneChanged() {
     colliderMeshes_.clear();
     shoreBuilt_ = false;
     seaSplit_ = false;
+    mapShown_ = false;
 }
 
 void SceneRenderer::resizeTargets(int width, int height) {
@@ -848,23 +849,27 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
     const float texel = kShadowTexel;
     Vec3 centre{std::round(view.target.x / texel) * texel, std::round(view.target.y / texel) * texel,
                 std::round(view.target.z / texel) * texel};
-    lightViewProj_ = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
-                         Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
+    drawMap_ = 1 - shadowMap_;
+    mapLight_[drawMap_] = Mat4::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1, 200) *
+                      Mat4::lookAt(centre - kSunDirection * 80, centre, Vec3{0, 0, 1});
+    // The solids read the map drawn a frame before, long finished: reading the one drawn this frame
+    // would hold up the queueing of the frame until a software renderer had filled the map in. A
+    // moving shadow trails its caster by one frame; a still one is where it was.
+    readMap_ = mapShown_ ? shadowMap_ : drawMap_;
 
     lodEye_ = view.eye;
     lodForward_ = (view.target - view.eye).normalized();
     lodPixelsPerUnit_ = float(height) / (2 * std::tan(view.fieldOfView * platform::kDeg2Rad / 2));
 
     // Everything visible, batched by mesh, into one instance buffer for the frame.
-    const ViewVolume eye(viewProj_), light(lightViewProj_);
+    const ViewVolume eye(viewProj_), light(mapLight_[drawMap_]), received(mapLight_[readMap_]);
     // Solids wholly outside the sun's square receive no shadow: they draw without the shadow read.
     std::vector<const DrawItem*> casters, solid, unshadowed, seeThrough;
     for (const DrawItem& item : list.opaque) {
         if (item.wave) continue;
         const float r = mesh(engine, item).radius();
-        const bool inLight = visible(light, item.model, r);
-        if (item.castsShadow && inLight) casters.push_back(&item);
-        if (visible(eye, item.model, r)) (inLight ? solid : unshadowed).push_back(&item);
+        if (item.castsShadow && visible(light, item.model, r)) casters.push_back(&item);
+        if (visible(eye, item.model, r)) (visible(received, item.model, r) ? solid : unshadowed).push_back(&item);
     }
     for (const DrawItem& item : list.transparent)
         if (visible(eye, item.model, mesh(engine, item).radius())) seeThrough.push_back(&item);
@@ -887,21 +892,22 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
 // not in prepare(): the frame before is shown in between, and showing it waits for everything
 // queued, so a map queued earlier would hold it up; queued here, a software renderer fills the
 // map in while the rest of the frame is being queued.
-// The maps are used in turn: this one is drawn while the frame before may still read the other.
+// The maps are used in turn: this frame draws one while it reads the other, drawn a frame before.
 void SceneRenderer::drawShadowMap() {
     solidsState();
-    shadowMap_ = 1 - shadowMap_;
+    shadowMap_ = drawMap_;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[shadowMap_]);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj_.m);
+    glUniformMatrix4fv(depth_.uniform("uLightViewProj"), 1, GL_FALSE, mapLight_[shadowMap_].m);
     drawBatches(shadowBatches_, false, depth_, depth_);  // what a closed solid shows the sun is its front: the same depths
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glFlush();  // a software renderer starts on the map now, not when the frame first reads it
+    glFlush();  // a software renderer starts on the map now
+    mapShown_ = true;
 }
 
 void SceneRenderer::draw(const DrawList& list) {
@@ -916,11 +922,11 @@ void SceneRenderer::draw(const DrawList& list) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_[shadowMap_]);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_[readMap_]);
     for (const GlProgram* p : {&litUnshadowed_, &litFrontUnshadowed_, &lit_, &litFront_}) {
         p->use();
         glUniformMatrix4fv(p->uniform("uViewProj"), 1, GL_FALSE, viewProj_.m);
-        setShadowUniforms(*p, lightViewProj_);
+        setShadowUniforms(*p, mapLight_[readMap_]);
         glUniform1f(p->uniform("uNormalOffset"), 1.5f * kShadowTexel);
         glUniform3f(p->uniform("uSunDir"), kSunDirection.x, kSunDirection.y, kSunDirection.z);
         glUniform3f(p->uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);

@@ -74,11 +74,14 @@ private:
     std::vector<float> instances_;
     unsigned instanceVbo_ = 0;
     unsigned shadowFbo_[2] = {0, 0}, shadowTex_[2] = {0, 0};
-    int shadowMap_ = 0;  // the one prepare() drew last
+    int shadowMap_ = 0;      // the one draw() drew last
+    int drawMap_ = 1;        // the one this frame draws
+    int readMap_ = 1;        // the one this frame's lit solids read
+    bool mapShown_ = false;  // a map of this scene was drawn in a frame before
+    Mat4 mapLight_[2];       // the sun's view each map was drawn with
     // What prepare() left for draw().
     CameraView view_;
     int width_ = 0, height_ = 0;
-    Mat4 lightViewProj_;
     std::vector<Batch> shadowBatches_, solidBatches_, unshadowedBatches_, seeThroughBatches_;
     unsigned sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
     static constexpr double kSlowFrameMs = 15, kFastFrameMs = 10;
