@@ -832,17 +832,11 @@ void SceneRenderer::prepare(platform::Engine& engine, const DrawList& list, cons
     calls_ = 0;
     time_ = float(std::fmod(engine.time().time, 1000.0));
     if (!shoreBuilt_) buildShore(engine, list);
-    // Smoothing edges costs a full-screen pass: it is on while frames come well within budget
-    // (a GPU) and off when drawing is slow (a software renderer), with a margin either way.
+    // Smoothing edges costs a full-screen pass: on only while frames come well within budget.
     const auto now = std::chrono::steady_clock::now();
-    if (lastFrame_.time_since_epoch().count() != 0) {
-        const double ms = std::chrono::duration<double, std::milli>(now - lastFrame_).count();
-        frameMs_ += (std::min(ms, 100.0) - frameMs_) * 0.05;
-        if (antialias_ && frameMs_ > kSlowFrameMs) antialias_ = false;
-        else if (!antialias_ && frameMs_ < kFastFrameMs) antialias_ = true;
-    }
+    if (lastFrame_.time_since_epoch().count() != 0) smoothing_.frame(std::chrono::duration<double, std::milli>(now - lastFrame_).count());
     lastFrame_ = now;
-    resizeTargets(antialias_ ? width : 0, antialias_ ? height : 0);
+    resizeTargets(smoothing_.on() ? width : 0, smoothing_.on() ? height : 0);
     viewProj_ = app::viewProjection(shaken, width, height);
 
     // The sun's square follows the view target, snapped to shadow texels so edges do not crawl.
@@ -916,7 +910,7 @@ void SceneRenderer::draw(const DrawList& list) {
     drawShadowMap();
     solidsState();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, antialias_ ? sceneFbo_ : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothing_.on() ? sceneFbo_ : 0);
     glViewport(0, 0, width, height);
     glClearColor(kHorizon[0], kHorizon[1], kHorizon[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -967,7 +961,7 @@ void SceneRenderer::draw(const DrawList& list) {
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
 
-    if (!antialias_) {
+    if (!smoothing_.on()) {
         glBindVertexArray(0);
         drawCalls_ = calls_;
         glFlush();  // a software renderer starts on the scene while the HUD is laid out

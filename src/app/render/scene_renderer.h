@@ -13,6 +13,7 @@
 
 #include "app/render/camera_rig.h"
 #include "app/render/draw_list.h"
+#include "app/render/edge_smoothing.h"
 #include "app/render/gl_program.h"
 #include "app/render/sea_cells.h"
 #include "app/render/shore_field.h"
@@ -42,7 +43,7 @@ public:
     // Draw calls of the last drawn frame's scene (not the HUD).
     int drawCalls() const { return drawCalls_; }
     // Whether the last frame was drawn with smoothed edges.
-    bool antialiased() const { return antialias_; }
+    bool antialiased() const { return smoothing_.on(); }
 
     static constexpr float kSeaColour[3] = {0.10f, 0.38f, 0.62f};
 
@@ -84,9 +85,7 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<Batch> shadowBatches_, solidBatches_, unshadowedBatches_, seeThroughBatches_;
     unsigned sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
-    static constexpr double kSlowFrameMs = 15, kFastFrameMs = 10;
-    bool antialias_ = true;
-    double frameMs_ = 12;  // a running mean of the time between drawings
+    EdgeSmoothing smoothing_;  // decided in prepare(), for that frame
     std::chrono::steady_clock::time_point lastFrame_;
     int targetW_ = 0, targetH_ = 0;
     unsigned shoreTex_ = 0;
