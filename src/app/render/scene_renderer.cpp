@@ -306,9 +306,10 @@ layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform vec2 uSize;
+uniform vec2 uAnnulus;  // a round zone's band, inner and outer radius (the ring mesh); zero: the quad
 out vec2 vLocal;
 void main() {
-    vLocal = aPos.xz * uSize;
+    vLocal = uAnnulus.y > 0.0 ? aPos.xz * mix(uAnnulus.x, uAnnulus.y, aPos.y) : aPos.xz * uSize;
     gl_Position = uViewProj * uModel * vec4(vLocal.x, 0.0, vLocal.y, 1.0);
 }
 )";
@@ -467,6 +468,25 @@ DrawMesh seaGrid(int n) {
     return m;
 }
 
+// A band round the unit circle in x/z: each vertex at (cos, t, sin), t = 0 on the inner edge and 1
+// on the outer, which the ring shader places at its radii.
+constexpr int kAnnulusSegments = 64;
+DrawMesh annulus() {
+    DrawMesh m;
+    for (int k = 0; k < kAnnulusSegments; ++k) {
+        const float a = 360 * platform::kDeg2Rad * float(k) / kAnnulusSegments;
+        for (float t : {0.0f, 1.0f}) {
+            m.positions.push_back({std::cos(a), t, std::sin(a)});
+            m.normals.push_back(Vec3::up());
+        }
+    }
+    for (unsigned k = 0; k < unsigned(kAnnulusSegments); ++k) {
+        const unsigned a = 2 * k, b = 2 * ((k + 1) % kAnnulusSegments);
+        m.indices.insert(m.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
+    }
+    return m;
+}
+
 // Whether any of the screen's top corners looks above the horizon (the view has no roll, so the
 // top edge is the highest); below it the cleared horizon colour is what the fog fades to anyway.
 bool skyInView(const Mat4& invViewProj, Vec3 eye) {
@@ -517,6 +537,7 @@ SceneRenderer::SceneRenderer()
       fxaa_(kFullScreenVertex, kFxaaFragment) {
     seaMesh_ = std::make_unique<GlMesh>(seaGrid(kSeaCells));
     quadMesh_ = std::make_unique<GlMesh>(seaGrid(1));
+    annulusMesh_ = std::make_unique<GlMesh>(annulus());
     glGenBuffers(1, &instanceVbo_);
 
     glGenTextures(2, shadowTex_);
@@ -769,7 +790,17 @@ void SceneRenderer::drawMarkers(const DrawList& list) {
         glUniform2f(ring_.uniform("uHalf"), mk.halfX, mk.halfZ);
         glUniform1f(ring_.uniform("uLit"), mk.lit ? 1.0f : 0.0f);
         glUniform4f(ring_.uniform("uTint"), mk.tint.r, mk.tint.g, mk.tint.b, zone ? mk.tint.a : 0.0f);
-        quadMesh_->draw();
+        // A round zone shows only near its rim: drawn as a band there, not as a quad over all it
+        // covers, it spares a wide zone's inside the blended pixels that would show nothing.
+        const float r = std::min(mk.halfX, mk.halfZ);
+        if (zone && std::fabs(mk.halfX - mk.halfZ) < 1e-3f * r) {
+            const float reach = std::max(std::min(1.8f, 0.5f * r), 0.32f) + 0.05f;  // the shader's inner fade, or its rim
+            glUniform2f(ring_.uniform("uAnnulus"), std::max(r - reach, 0.0f), (r + 0.1f) / std::cos(180 * platform::kDeg2Rad / kAnnulusSegments));
+            annulusMesh_->draw();
+        } else {
+            glUniform2f(ring_.uniform("uAnnulus"), 0, 0);
+            quadMesh_->draw();
+        }
         ++calls_;
     }
 }

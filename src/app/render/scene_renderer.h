@@ -71,7 +71,7 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<GlMesh>> coarseMeshes_;  // by name and segments
     platform::Vec3 lodEye_, lodForward_{0, 0, 1};
     float lodPixelsPerUnit_ = 1;  // at one unit's depth
-    std::unique_ptr<GlMesh> seaMesh_, quadMesh_;
+    std::unique_ptr<GlMesh> seaMesh_, quadMesh_, annulusMesh_;
     std::vector<float> instances_;
     unsigned instanceVbo_ = 0;
     unsigned shadowFbo_[2] = {0, 0}, shadowTex_[2] = {0, 0};
