@@ -23,6 +23,10 @@ namespace {
 // map's memory: at 640 texels of 16 bits (800 KB) it stays within a core's cache, and reads cost
 // about an eighth of a frame's raster time less than at 1024 of 24 bits (4 MB).
 constexpr int kShadowSize = 640;
+// A zone's rim: a line kZoneRimAt inside its edge, reaching kZoneRimHalf either way, over a fill
+// that fades inwards across a share of the radius, at most kZoneFadeMax. The ring shader draws it;
+// the band drawn round a round zone must hold all of it.
+constexpr float kZoneRimAt = 0.14f, kZoneRimHalf = 0.18f, kZoneFadeShare = 0.5f, kZoneFadeMax = 1.8f;
 constexpr float kShadowExtent = 32;  // half-width of the shadowed square around the view target
 constexpr float kShadowTexel = 2 * kShadowExtent / kShadowSize;  // units
 constexpr float kSeaSize = 600;      // the open water drawn round the view
@@ -333,8 +337,8 @@ void main() {
     float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     if (zone > 0.5) {
         float edge = clamp(0.2 + 1.6 * uTint.a, 0.35, 0.8);
-        float rim = 1.0 - smoothstep(0.1, 0.18, abs(sd + 0.14));
-        float depth = min(1.8, 0.5 * min(uHalf.x, uHalf.y));
+        float rim = 1.0 - smoothstep(0.1, kZoneRimHalf, abs(sd + kZoneRimAt));
+        float depth = min(kZoneFadeMax, kZoneFadeShare * min(uHalf.x, uHalf.y));
         float inner = 1.0 - smoothstep(0.0, depth, -sd);
         float a = edge * rim + 0.3 * edge * inner * inner * step(sd, 0.0);
         if (a < 0.01) discard;
@@ -509,6 +513,11 @@ void setShadowUniforms(const GlProgram& p, const Mat4& lightViewProj) {
 std::string withFog(const char* body) { return std::string(kFogFunction) + body; }
 std::string withShadows(const char* body) { return std::string(kShadowFunction) + body; }
 std::string frontOnly(const std::string& body) { return "#define FRONT_ONLY\n" + body; }
+std::string ringFragment() {
+    return "const float kZoneRimAt = " + std::to_string(kZoneRimAt) + ";\nconst float kZoneRimHalf = " + std::to_string(kZoneRimHalf) +
+           ";\nconst float kZoneFadeShare = " + std::to_string(kZoneFadeShare) + ";\nconst float kZoneFadeMax = " +
+           std::to_string(kZoneFadeMax) + ";\n" + kRingFragment;
+}
 std::string seaFragment(bool foam) {
     return std::string(foam ? "#define FOAM\n" : "") + "const float kOpenSea = " + std::to_string(kOpenSea) +
            ";\nconst float kFoamReach = " + std::to_string(kFoamReach) + ";\n" + kSeaFragment;
@@ -536,7 +545,7 @@ SceneRenderer::SceneRenderer()
       shallowSea_(withFog(kSeaVertex), seaFragment(false)),
       openSea_(withFog(kSeaVertex), kOpenSeaFragment),
       sky_(kSkyVertex, kSkyFragment),
-      ring_(kRingVertex, kRingFragment),
+      ring_(kRingVertex, ringFragment()),
       fxaa_(kFullScreenVertex, kFxaaFragment) {
     seaMesh_ = std::make_unique<GlMesh>(seaGrid(kSeaCells));
     quadMesh_ = std::make_unique<GlMesh>(seaGrid(1));
@@ -797,8 +806,9 @@ void SceneRenderer::drawMarkers(const DrawList& list) {
         // covers, it spares a wide zone's inside the blended pixels that would show nothing.
         const float r = std::min(mk.halfX, mk.halfZ);
         if (zone && std::fabs(mk.halfX - mk.halfZ) < 1e-3f * r) {
-            const float reach = std::max(std::min(1.8f, 0.5f * r), 0.32f) + 0.05f;  // the shader's inner fade, or its rim
-            glUniform2f(ring_.uniform("uAnnulus"), std::max(r - reach, 0.0f), (r + 0.1f) / std::cos(180 * platform::kDeg2Rad / kAnnulusSegments));
+            const float inside = std::max(std::min(kZoneFadeMax, kZoneFadeShare * r), kZoneRimAt + kZoneRimHalf) + 0.05f;
+            const float outside = kZoneRimHalf - kZoneRimAt + 0.05f;  // the polygon's sides lie inside its corners' circle
+            glUniform2f(ring_.uniform("uAnnulus"), std::max(r - inside, 0.0f), (r + outside) / std::cos(180 * platform::kDeg2Rad / kAnnulusSegments));
             annulusMesh_->draw();
         } else {
             glUniform2f(ring_.uniform("uAnnulus"), 0, 0);
